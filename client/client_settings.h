@@ -5,6 +5,8 @@
 extern char g_serverAddress[16];
 // Report queries in flight: raised by DVGReportData::Start, lowered by the document.
 extern int g_runningReports;
+// The login left the console writable (its mode is not read-only).
+extern int g_fullAccess;
 // 0 when the login is not restricted, else the group the read-only login is restricted to.
 extern int g_loginRestriction;
 // Installation flags; bit 2 (4) hides the login dialog's Server button.
