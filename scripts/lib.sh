@@ -56,4 +56,7 @@ dvg_wineprefix() {
   # Start Wine's own background processes now, detached from our output: a test started first
   # would otherwise hand them its stdout and ctest would wait for them for ever.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  # The desktop process starts with the first window; let the rig's own test start it.
+  local rig=$build/win32/tests/rig/rig_test.exe
+  [ -f "$rig" ] && (cd "$build/win32" && wine "$rig" </dev/null >/dev/null 2>&1) || true
 }
