@@ -1,0 +1,103 @@
+#include "client/reply_upload.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/reply_text.h"
+
+void UploadFramer::AddText(const char* text) {
+    std::string e = text ? text : "";
+    e.push_back('\0');
+    elements_.push_back(std::move(e));
+}
+
+bool UploadFramer::FitsFrames() const {
+    for (const std::string& e : elements_)
+        if (e.size() > size_t(kRequestTextArea))
+            return false;
+    return true;
+}
+
+int UploadFramer::BuildNext(unsigned char* payload) {
+    PutU16BE(payload, code_);
+    int length = 2;
+    while (next_ < elements_.size()) {
+        const std::string& e = elements_[next_];
+        int free = kMaxFrameSize - kFrameHeaderSize - length;
+        if (free < minFree_ || int(e.size()) > free)
+            break;
+        std::memcpy(payload + length, e.data(), e.size());
+        length += int(e.size());
+        ++next_;
+    }
+    return length;
+}
+
+std::string HexElement(uint32_t value, char separator) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X%c", value, separator);
+    return text;
+}
+
+int ListReply::Frame(char* data, int length, bool more) {
+    if (ended_)
+        return result_;
+    if (first_ && length > 0) {
+        first_ = false;
+        int error = ParseErrorReply(data, length);
+        if (error >= 0)
+            return End(error);
+    }
+    char* cursor = data;
+    int remaining = length;
+    if (remaining > 0) {
+        if (int rc = Feed(cursor, remaining))
+            return End(rc);
+    }
+    if (!more)
+        return End(IsComplete() ? Complete() : RC_INCOMPLETE);
+    return kReplyContinue;
+}
+
+int FixedReply::Frame(const char* data, int length, bool more) {
+    if (ended_)
+        return RC_EXTRA_DATA;
+    if (length > 0) {
+        if (have_)
+            return End(RC_EXTRA_DATA);
+        if (length >= 5 && std::memcmp(data, "Error", 5) == 0) {
+            std::string copy(data, size_t(length));
+            return End(ParseErrorReply(copy.data(), length));
+        }
+        if (length < size_)
+            return End(RC_BAD_RESPONSE);
+        if (length > size_)
+            return End(RC_EXTRA_DATA);
+        bytes_.assign(data, data + length);
+        have_ = true;
+        // The answer is whole: the request ends here, without waiting for the close.
+        return End(RC_OK);
+    }
+    if (!more)
+        return End(RC_INCOMPLETE);
+    return kReplyContinue;
+}
+
+int ParseHexAnswer(char* data, int length, bool more, uint32_t& answer) {
+    if (length == 0)
+        return more ? kReplyContinue : RC_INCOMPLETE;
+    int error = ParseErrorReply(data, length);
+    if (error >= 0)
+        return error;
+    // The frame's end also ends the number: it is the whole payload.
+    int n = 0;
+    while (n < length && std::memchr("=,;:>\n", data[n], 6) == nullptr && data[n] != 0)
+        ++n;
+    uint32_t value;
+    if (!HexValue32(data, n, value))
+        return RC_BAD_RESPONSE;
+    if (n + 1 < length)
+        return RC_EXTRA_DATA;
+    answer = value;
+    return RC_OK;
+}

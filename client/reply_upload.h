@@ -1,0 +1,84 @@
+// Multi-frame uploads (ratings, groups, rules) and the reply base of the list families.
+// Portable.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/protocol.h"
+
+// Bytes of a request frame after the header and the request code.
+constexpr int kRequestTextArea = kMaxPayload - 2;  // 2028
+
+// An upload as a list of elements that are never split between frames: each frame carries the
+// request code and then whole elements while they fit (and, where the family asks for it, while
+// at least minFree bytes of the 2048 are still free before the element).
+class UploadFramer {
+public:
+    UploadFramer(uint16_t code, int minFree) : code_(code), minFree_(minFree) {}
+    void Add(std::string element) { elements_.push_back(std::move(element)); }
+    void AddText(const char* text);  // the text with its NUL
+    // False when an element could never fit a frame: refuse before sending anything.
+    bool FitsFrames() const;
+    // Writes the next frame's payload (code first); returns its length. Call while !Done().
+    int BuildNext(unsigned char* payload);
+    bool Done() const { return next_ >= elements_.size(); }
+    void Rewind() { next_ = 0; }
+    size_t ElementCount() const { return elements_.size(); }
+
+private:
+    uint16_t code_;
+    int minFree_;
+    size_t next_ = 0;
+    std::vector<std::string> elements_;
+};
+
+std::string HexElement(uint32_t value, char separator);  // "%X" and the separator
+
+// A list family's reply: an optional "Error" in the first frame, then the family's grammar
+// over the frames. Frame returns kReplyContinue while the reply goes on, else its result code.
+constexpr int kReplyContinue = -1;
+
+class ListReply {
+public:
+    virtual ~ListReply() = default;
+    int Frame(char* data, int length, bool more);
+    bool Ended() const { return ended_; }
+    int Result() const { return result_; }
+
+protected:
+    void RestartReply() { first_ = true; ended_ = false; result_ = kReplyContinue; }
+    // Consumes the frame; 0 or an error code.
+    virtual int Feed(char*& cursor, int& remaining) = 0;
+    virtual bool IsComplete() const = 0;
+    // Called once when the reply ended complete; may still fail.
+    virtual int Complete() { return RC_OK; }
+
+private:
+    int End(int code) { ended_ = true; result_ = code; return code; }
+    bool first_ = true;
+    bool ended_ = false;
+    int result_ = kReplyContinue;
+};
+
+// A reply of fixed size in one frame (raw answers and records): the first frame with data
+// must hold at least `size` bytes (else 12) and no more (else 14); it ends the reply with 0 at
+// once. The end of the reply before any data is 15.
+class FixedReply {
+public:
+    explicit FixedReply(int size) : size_(size) {}
+    int Frame(const char* data, int length, bool more);
+    const unsigned char* Bytes() const { return bytes_.data(); }
+    bool Ended() const { return ended_; }
+
+private:
+    int End(int code) { ended_ = true; return code; }
+    int size_;
+    bool have_ = false;
+    bool ended_ = false;
+    std::vector<unsigned char> bytes_;
+};
+
+// A reply of one hexadecimal number (the answer to codes 3, 4, 5 and 13). It ends with the
+// frame that carries the number; anything after the number in that frame is 14.
+int ParseHexAnswer(char* data, int length, bool more, uint32_t& answer);
