@@ -1,0 +1,72 @@
+#include "standins/reply_writer.h"
+
+#include <cstdio>
+
+#include "client/protocol.h"
+
+bool IsReplySeparator(unsigned char c) {
+    return c == '=' || c == ',' || c == ';' || c == ':' || c == '>' || c == '\n' || c == 0;
+}
+
+void ReplyWriter::Entry(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (current_.size() + bytes.size() <= size_t(kMaxPayload)) {
+            current_.append(bytes);
+            return;
+        }
+        if (!current_.empty()) {
+            Flush();
+            continue;
+        }
+        // Longer than a frame: cut after the last separator that fits.
+        size_t cut = size_t(kMaxPayload);
+        while (cut > 0 && !IsReplySeparator(static_cast<unsigned char>(bytes[cut - 1])))
+            --cut;
+        if (cut == 0)
+            cut = size_t(kMaxPayload);
+        current_.append(bytes.substr(0, cut));
+        Flush();
+        bytes.remove_prefix(cut);
+    }
+}
+
+void ReplyWriter::Hex(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%llX:", static_cast<unsigned long long>(value));
+    Entry(text);
+}
+
+void ReplyWriter::Token(std::string_view text) {
+    std::string t(text);
+    t += ':';
+    Entry(t);
+}
+
+void ReplyWriter::Text(std::string_view text) {
+    std::string t(text);
+    t += '\0';
+    Entry(t);
+}
+
+void ReplyWriter::RawU32LE(uint32_t value) {
+    unsigned char b[4];
+    PutU32LE(b, value);
+    Entry(std::string_view(reinterpret_cast<char*>(b), 4));
+}
+
+void ReplyWriter::RawU32BE(uint32_t value) {
+    unsigned char b[4];
+    PutU32BE(b, value);
+    Entry(std::string_view(reinterpret_cast<char*>(b), 4));
+}
+
+void ReplyWriter::Flush() {
+    if (!current_.empty())
+        frames_.push_back(std::move(current_));
+    current_.clear();
+}
+
+std::vector<std::string> ReplyWriter::Take() {
+    Flush();
+    return std::move(frames_);
+}
