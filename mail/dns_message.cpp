@@ -125,15 +125,20 @@ int ParseMxReply(const uint8_t* reply, size_t len, uint16_t id, std::string_view
     if ((reply[2] & 0x80) == 0 || (reply[2] & 0x78) != 0) return 0;  // QR set, standard query
     size_t qdcount = Read16(reply + 4), ancount = Read16(reply + 6);
     if (qdcount != 1) {
-        // Some servers leave the question out of an error reply: with our ID it still ends
-        // this server's turn; without an error it is no answer to our question.
-        st = (reply[3] & 0x0F) ? DnsReplyStatus::kServerError : DnsReplyStatus::kNotOurs;
+        // Some servers leave the question out of an error reply; either way this server's
+        // turn is over.
+        st = (reply[3] & 0x0F) ? DnsReplyStatus::kServerError : DnsReplyStatus::kMalformed;
         return 0;
     }
     size_t pos = 12;
     size_t end = DnsSkipName(reply, len, pos);
-    if (end == kDnsNoPosition || end + 4 > len || !NameEquals(reply, len, pos, labels) ||
-        Read16(reply + end) != kDnsTypeMx || Read16(reply + end + 2) != kDnsClassIn)
+    if (end == kDnsNoPosition || end + 4 > len) {
+        st = DnsReplyStatus::kMalformed;
+        return 0;
+    }
+    // Another question under our ID is no reply to us (a forgery, or a late reply).
+    if (!NameEquals(reply, len, pos, labels) || Read16(reply + end) != kDnsTypeMx ||
+        Read16(reply + end + 2) != kDnsClassIn)
         return 0;
     if (reply[3] & 0x0F) {
         st = DnsReplyStatus::kServerError;

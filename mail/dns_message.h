@@ -35,9 +35,9 @@ bool DnsDecodeName(const uint8_t* msg, size_t len, size_t pos, std::string& text
 
 enum class DnsReplyStatus {
     kOk,           // our reply; the names (maybe none) are in the list
-    kNotOurs,      // not a reply to our query (ID, flags or question differ): keep waiting
+    kNotOurs,      // no reply to our query (another ID, no reply flag, another question): keep waiting
     kServerError,  // RCODE not 0
-    kMalformed,    // ours, but cut short or broken before its answers
+    kMalformed,    // our ID, but cut short or broken before its answers
 };
 
 // Reads the exchange names of the MX answers (TYPE 15, CLASS 1) in answer order. The reply

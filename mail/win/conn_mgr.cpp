@@ -48,6 +48,7 @@ void CConnMgr::Run(int event, int error) {
 
 bool CConnMgr::Step(int event, int error) {
     const State before = state_;
+    again_ = false;
     switch (state_) {
     case kIdle:
         return false;
@@ -90,33 +91,33 @@ bool CConnMgr::Step(int event, int error) {
         address_.sin_port = htons(port_);
         state_ = kAwaitConnect;
         int result = stream_->Connect(address_);
-        if (result != 0 && result != kWsaWouldBlock && state_ == kAwaitConnect) {
-            lastError_ = result;
-            stream_->Close();
-            Finish(kFailed);
-        }
+        // An unreachable network is mostly known at once, not by a later event: both mean
+        // that the next address may still work.
+        if (result != 0 && result != kWsaWouldBlock && state_ == kAwaitConnect) TryNext(result);
         break;
     }
     case kAwaitConnect:
         if (event == kConnectEvent) {
-            if (error == 0) {
-                Finish(kConnected);
-            } else {
-                lastError_ = error;
-                stream_->Close();
-                if ((error == kWsaNetUnreachable || error == kWsaTimedOut) && !dotted_ &&
-                    lookup_.NextAddress(address_))
-                    state_ = kConnect;
-                else
-                    Finish(kFailed);
-            }
+            if (error == 0) Finish(kConnected);
+            else TryNext(error);
         } else if (event == kAbortEvent) {
             stream_->Close();
             Finish(kCancelled);
         }
         break;
     }
-    return state_ != before;
+    return state_ != before || again_;
+}
+
+void CConnMgr::TryNext(int error) {
+    lastError_ = error;
+    stream_->Close();
+    if ((error == kWsaNetUnreachable || error == kWsaTimedOut) && !dotted_ &&
+        lookup_.NextAddress(address_)) {
+        state_ = kConnect;
+        again_ = true;  // Connect once more, now with the next address
+    } else
+        Finish(kFailed);
 }
 
 void CConnMgr::Finish(int result) {

@@ -45,6 +45,7 @@ private:
 
     void Run(int event, int error = 0);
     bool Step(int event, int error);
+    void TryNext(int error);  // after a failed attempt: the next address, or the end
     void Finish(int result);
 
     CConnectionOwner* owner_;
@@ -60,4 +61,5 @@ private:
     int lastError_ = 0;
     bool notify_ = true;
     State state_ = kIdle;
+    bool again_ = false;
 };

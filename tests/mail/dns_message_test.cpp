@@ -144,8 +144,8 @@ TEST(MxReply, RepliesThatAreNotOursOrFailedGiveNoNames) {
     variant("wrong ID", DnsReplyStatus::kNotOurs, [](auto& v) { v[1] ^= 1; });
     variant("a query, not a reply", DnsReplyStatus::kNotOurs, [](auto& v) { v[2] &= 0x7F; });
     variant("another opcode", DnsReplyStatus::kNotOurs, [](auto& v) { v[2] |= 0x10; });
-    variant("two questions", DnsReplyStatus::kNotOurs, [](auto& v) { v[5] = 2; });
-    variant("no question", DnsReplyStatus::kNotOurs, [](auto& v) { v[5] = 0; });
+    variant("two questions", DnsReplyStatus::kMalformed, [](auto& v) { v[5] = 2; });
+    variant("no question", DnsReplyStatus::kMalformed, [](auto& v) { v[5] = 0; });
     variant("another name", DnsReplyStatus::kNotOurs, [](auto& v) { v[13] = 'n'; });
     variant("another type", DnsReplyStatus::kNotOurs, [](auto& v) { v[12 + 11 + 1] = 1; });
     variant("another class", DnsReplyStatus::kNotOurs, [](auto& v) { v[12 + 11 + 3] = 3; });
@@ -156,7 +156,7 @@ TEST(MxReply, RepliesThatAreNotOursOrFailedGiveNoNames) {
         v[5] = 0;
     });
     variant("shorter than the header", DnsReplyStatus::kNotOurs, [](auto& v) { v.resize(11); });
-    variant("question cut short", DnsReplyStatus::kNotOurs, [](auto& v) { v.resize(12 + 11 + 3); });
+    variant("question cut short", DnsReplyStatus::kMalformed, [](auto& v) { v.resize(12 + 11 + 3); });
     for (const Case& c : cases) {
         DnsReplyStatus status = DnsReplyStatus::kOk;
         EXPECT_TRUE(Parse(c.bytes, &status).empty()) << c.what;
