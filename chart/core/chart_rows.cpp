@@ -328,7 +328,10 @@ void ScrollChart(ChartRecord* r, ChartRowHost& host, int code, int thumb) {
     q = ScrollRing(r, host, static_cast<int>(p), static_cast<int>(q));
     if (gone(r) || q == p) return;
   }
-  if (!r->scrollFlag) return;
+  // The last layout plotted every stored row: nothing to scroll. In ring mode the held rows are
+  // only a cache (a refused fetch may have emptied it), so the chart's own row count decides.
+  const bool scrollable = r->scrollFlag || (ring && r->rowCount > r->description.xAxis.count);
+  if (!scrollable) return;
   const std::int64_t d = q - p;
   r->firstVisibleRow = clampToInt(r->firstVisibleRow + d);
   r->lastVisibleRow = clampToInt(r->lastVisibleRow + d);
