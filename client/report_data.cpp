@@ -2,14 +2,13 @@
 
 #include <cstring>
 
-#include "client/client_settings.h"
+#include "app/settings.h"
 #include "client/next_token.h"
 #include "client/protocol.h"
 #include "client/reply_tokens.h"
 
 ReportConnection* (*g_openReportConnection)(DVGReportData* owner) = nullptr;
 void (*g_reportCompleteHook)(CDvgDoc* document, DVGReportData* data, int code) = nullptr;
-int (*g_trafficTypeCountHook)() = nullptr;
 
 namespace {
 const ReportDataClass* g_kindClasses[kMaxReportKind + 1];
@@ -44,12 +43,7 @@ bool ParseDottedAddress(const char* text, int length, uint32_t& address) {
 }
 }  // namespace
 
-bool SameNodeId(int32_t a, int32_t b) {
-    if (a < 0 || b < 0)
-        return a == b;
-    return (a & 0xFFFF) == (b & 0xFFFF);
-}
-
+// Ids that NodeIdsEqual calls equal share one key.
 int64_t SiteMap::Key(int32_t id) const {
     if (alias_ && id >= 0)
         return id & 0xFFFF;
@@ -82,7 +76,7 @@ int GetSchemeCategoryCount(uint32_t scheme) {
     switch (scheme) {
     case 1: return 1;
     case 2: return 2;
-    case 3: return g_trafficTypeCountHook ? g_trafficTypeCountHook() : 1;
+    case 3: return theTrafficTypes.GetCount();
     case 4: return 128;
     case 5: return 4;
     case 8: case 9: case 10: case 11: case 12: case 13: return 3;

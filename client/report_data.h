@@ -70,10 +70,6 @@ extern ReportConnection* (*g_openReportConnection)(DVGReportData* owner);
 // returned). Set by the application; null: nobody is told.
 extern void (*g_reportCompleteHook)(CDvgDoc* document, DVGReportData* data, int code);
 
-// Number of traffic types in theTrafficTypes (the categories of colour scheme 3). Set by the
-// application; null counts as 1 (the table's default type "All").
-extern int (*g_trafficTypeCountHook)();
-
 // Creation by class: each subclass has one descriptor; the kind table maps report kinds to them.
 struct ReportDataClass {
     const char* name;
@@ -100,7 +96,7 @@ const ReportDataClass* GetReportDataClass(uint32_t kind);
 // once at start-up.
 void RegisterReportReplies();
 
-// Colour scheme → number of categories: 1 → 1, 2 → 2, 3 → traffic types, 4 → 128, 5 → 4,
+// Colour scheme → number of categories: 1 → 1, 2 → 2, 3 → theTrafficTypes' count, 4 → 128, 5 → 4,
 // 8 to 13 → 3, other → 0.
 int GetSchemeCategoryCount(uint32_t scheme);
 
@@ -126,9 +122,6 @@ private:
     bool alias_;
     std::unordered_map<int64_t, SiteNode*> map_;
 };
-
-// Two node ids name the same node: equal, or both 0 or more with equal low 16 bits.
-bool SameNodeId(int32_t a, int32_t b);
 
 class DVGReportData {
 public:

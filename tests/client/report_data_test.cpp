@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/client_settings.h"
+#include "app/node_ids.h"
+#include "app/settings.h"
 #include "client/protocol.h"
 #include "client/reply_tokens.h"
 #include "client/report_data.h"
@@ -179,7 +180,11 @@ TEST_F(ReportDataTest, CategoriesFromSchemeAndCounts) {
         {1, 1, 1, 1}, {2, 1, 1, 2}, {3, 1, 1, 7}, {3, 6, 0, 9}, {4, 1, 0, 9}, {5, 1, 1, 4},
         {6, 1, 0, 9}, {7, 1, 0, 9}, {8, 10, 1, 3}, {13, 12, 1, 3}, {14, 1, 1, 0}, {0, 1, 1, 0},
     };
-    g_trafficTypeCountHook = [] { return 7; };
+    const char section[] = "1=Web, FF0000,1,50:0\0" "2=Mail, 00FF00,2,19:0\0" "3=News, 0000FF,3,77:0\0"
+                           "4=Ftp, 00FFFF,4,15:0\0" "5=Dns, FFFF00,5,35:0\0" "6=Ping, 808080,6,1:0\0"
+                           "7=Other, 404040,7,0:0\0";
+    theTrafficTypes.LoadSection(std::string_view(section, sizeof section));
+    ASSERT_EQ(theTrafficTypes.GetCount(), 7);
     for (const Case& c : cases) {
         HeadOnlyData d;
         ReportRequest r = SampleRequest(c.kind);
@@ -190,7 +195,7 @@ TEST_F(ReportDataTest, CategoriesFromSchemeAndCounts) {
         EXPECT_EQ(d.GetCategoryCount(), c.count) << c.scheme << "/" << c.kind;
         d.m_finished = 1;
     }
-    g_trafficTypeCountHook = nullptr;
+    theTrafficTypes.LoadDefault();
     EXPECT_EQ(GetSchemeCategoryCount(3), 1);
 }
 
