@@ -19,7 +19,7 @@ struct CrcTable {
 const CrcTable kCrc;
 }  // namespace
 
-PasswordDigest DigestPassword(std::string_view password, const DigestSeed& seed) {
+PasswordDigest DigestServicePassword(std::string_view password, const DigestSeed& seed) {
     std::string text(password);
     if (text.size() < 4)
         text.resize(4, ' ');

@@ -12,4 +12,4 @@ extern const DigestSeed kDefaultDigestSeed;
 
 // Passwords shorter than 4 characters are padded with blanks to 4; each byte then runs one
 // reflected CRC-32 step over a 4-byte window of the 8-byte state, the window moving 0..4.
-PasswordDigest DigestPassword(std::string_view password, const DigestSeed& seed = kDefaultDigestSeed);
+PasswordDigest DigestServicePassword(std::string_view password, const DigestSeed& seed = kDefaultDigestSeed);

@@ -43,7 +43,7 @@ public:
         }
         userGroup_.assign(d.users.size(), -1);
         for (size_t g = 0; g < d.groups.size(); ++g) {
-            if (d.groups[g].id == kReservedGroupId)
+            if (d.groups[g].id == kSampleReservedGroupId)
                 continue;
             for (int32_t m : d.groups[g].members) {
                 int u = d.UserIndex(m);
@@ -68,9 +68,9 @@ public:
     uint32_t start, end;
 
     int UserGroup(uint32_t user) const { return userGroup_[user]; }
-    uint32_t Rating(const Access& a) const { return rating_[d_.sites[a.site].category]; }
+    uint32_t Rating(const SampleAccess& a) const { return rating_[d_.sites[a.site].category]; }
 
-    bool Accept(const Access& a) const {
+    bool Accept(const SampleAccess& a) const {
         if (!users_.empty() && !users_[a.user])
             return false;
         if (!sites_.empty() && !sites_[a.site])
@@ -82,7 +82,7 @@ public:
         const SampleSite& s = d_.sites[a.site];
         if ((r_.flagsB & RQB_EXCLUDE_INTRANET) && s.intranet)
             return false;
-        const TrafficType& t = d_.trafficTypes[a.traffic];
+        const SampleTrafficType& t = d_.trafficTypes[a.traffic];
         if (scheme == 6 && t.ipx)
             return false;
         if (scheme == 7 && !t.ipx)
@@ -101,7 +101,7 @@ public:
         }
     }
 
-    Amount AmountOf(const Access& a) const {
+    Amount AmountOf(const SampleAccess& a) const {
         Amount m{a.seconds, uint64_t(a.bytesIn) + a.bytesOut};
         if (r_.filterDimension == 2) {
             uint64_t part = r_.filterValue == 0 ? a.bytesIn : a.bytesOut;
@@ -114,7 +114,7 @@ public:
 
     // Calls fn(category number, amount) for the parts of an access by colour scheme.
     template <class F>
-    void Parts(const Access& a, F fn) const {
+    void Parts(const SampleAccess& a, F fn) const {
         Amount m = AmountOf(a);
         switch (scheme) {
         case 2: {
@@ -170,9 +170,9 @@ public:
     // The accesses of [from, to).
     std::pair<size_t, size_t> Range(uint32_t from, uint32_t to) const {
         auto lo = std::lower_bound(d_.accesses.begin(), d_.accesses.end(), from,
-                                   [](const Access& a, uint32_t t) { return a.time < t; });
+                                   [](const SampleAccess& a, uint32_t t) { return a.time < t; });
         auto hi = std::lower_bound(lo, d_.accesses.end(), to,
-                                   [](const Access& a, uint32_t t) { return a.time < t; });
+                                   [](const SampleAccess& a, uint32_t t) { return a.time < t; });
         if (to <= from)
             hi = lo;
         return {size_t(lo - d_.accesses.begin()), size_t(hi - d_.accesses.begin())};
@@ -325,7 +325,7 @@ Columns MakeColumns(const SampleData& d, const Selection& sel, bool timeline, ui
     std::vector<char> seen(65536, 0);
     auto [lo, hi] = sel.Range(from, to);
     for (size_t i = lo; i < hi; ++i) {
-        const Access& a = d.accesses[i];
+        const SampleAccess& a = d.accesses[i];
         if (sel.Accept(a))
             sel.Parts(a, [&](uint32_t n, const Amount&) { seen[n & 0xFFFF] = 1; });
     }
@@ -369,7 +369,7 @@ void UsageRows(const SampleData& d, const ReportRequest& r, const Selection& sel
     std::vector<Row> rows(n);
     std::vector<uint64_t> cells(n * k, 0);
     std::unordered_map<uint64_t, uint64_t> pairs;
-    auto rowOf = [&](const Access& a) -> long {
+    auto rowOf = [&](const SampleAccess& a) -> long {
         if (rowKind == SiteRows)
             return long(a.site);
         if (rowKind == GroupRows)
@@ -378,7 +378,7 @@ void UsageRows(const SampleData& d, const ReportRequest& r, const Selection& sel
     };
     auto [lo, hi] = sel.Range(sel.start, sel.end);
     for (size_t i = lo; i < hi; ++i) {
-        const Access& a = d.accesses[i];
+        const SampleAccess& a = d.accesses[i];
         if (!sel.Accept(a))
             continue;
         long row = rowOf(a);
@@ -404,7 +404,7 @@ void UsageRows(const SampleData& d, const ReportRequest& r, const Selection& sel
         auto [from, to] = BaselineRange(r, sel.start, sel.end);
         auto [blo, bhi] = sel.Range(from, to);
         for (size_t i = blo; i < bhi; ++i) {
-            const Access& a = d.accesses[i];
+            const SampleAccess& a = d.accesses[i];
             if (!sel.Accept(a))
                 continue;
             long row = rowOf(a);
@@ -467,7 +467,7 @@ void IpTable(const SampleData& d, const Selection& sel, ReplyWriter& w) {
     std::vector<char> used(sel.bySites ? d.sites.size() : d.users.size(), 0);
     auto [lo, hi] = sel.Range(sel.start, sel.end);
     for (size_t i = lo; i < hi; ++i) {
-        const Access& a = d.accesses[i];
+        const SampleAccess& a = d.accesses[i];
         if (sel.Accept(a))
             used[sel.bySites ? a.site : a.user] = 1;
     }
@@ -514,7 +514,7 @@ void PeriodRows(const SampleData& d, const ReportRequest& r, const Selection& se
     };
     auto [lo, hi] = sel.Range(sel.start, sel.end);
     for (size_t i = lo; i < hi; ++i) {
-        const Access& a = d.accesses[i];
+        const SampleAccess& a = d.accesses[i];
         if (!sel.Accept(a))
             continue;
         long p = periodOf(a.time);
@@ -537,7 +537,7 @@ void PeriodRows(const SampleData& d, const ReportRequest& r, const Selection& se
         auto [from, to] = BaselineRange(r, sel.start, sel.end);
         auto [blo, bhi] = sel.Range(from, to);
         for (size_t i = blo; i < bhi; ++i) {
-            const Access& a = d.accesses[i];
+            const SampleAccess& a = d.accesses[i];
             if (!sel.Accept(a))
                 continue;
             long p = step ? long((a.time - from + (sel.start - first)) / step) : 0;
@@ -594,7 +594,7 @@ void Timeline(const SampleData& d, const ReportRequest& r, const Selection& sel,
     NodeTable nodes(d);
     auto [lo, hi] = sel.Range(first, first + count * kSlotSeconds);
     for (size_t i = lo; i < hi; ++i) {
-        const Access& a = d.accesses[i];
+        const SampleAccess& a = d.accesses[i];
         if (sel.Accept(a))
             nodeIsSite ? nodes.AddSite(a.site) : nodes.AddUser(a.user);
     }
@@ -613,7 +613,7 @@ void Timeline(const SampleData& d, const ReportRequest& r, const Selection& sel,
         uint64_t volume = 0;
         uint32_t accesses = 0;
         for (; i < hi && d.accesses[i].time < slot + kSlotSeconds; ++i) {
-            const Access& a = d.accesses[i];
+            const SampleAccess& a = d.accesses[i];
             if (!sel.Accept(a))
                 continue;
             Amount m = sel.AmountOf(a);
@@ -673,7 +673,7 @@ void AccessLog(const SampleData& d, const ReportRequest& r, const Selection& sel
     }
     nodes.Write(w);
     for (size_t i : lines) {
-        const Access& a = d.accesses[i];
+        const SampleAccess& a = d.accesses[i];
         Amount m = sel.AmountOf(a);
         char head[80];
         std::snprintf(head, sizeof head, "%X,%X,%X,%X,%X,", a.time + (a.path * 37u) % kSlotSeconds,
@@ -736,7 +736,7 @@ void Performance(const SampleData& d, const Selection& sel, ReplyWriter& w) {
         uint32_t t = first + o * 3600;
         std::fill(cells.begin(), cells.end(), Cell{});
         for (; i < hi && d.accesses[i].time < t + 3600; ++i) {
-            const Access& a = d.accesses[i];
+            const SampleAccess& a = d.accesses[i];
             if (!sel.Accept(a))
                 continue;
             Cell& c = cells[nodes.AddUser(a.user)];
@@ -758,7 +758,7 @@ void ResponseTree(const SampleData& d, const Selection& sel, ReplyWriter& w) {
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> users;
     auto [lo, hi] = sel.Range(sel.start, sel.end);
     for (size_t i = lo; i < hi; ++i) {
-        const Access& a = d.accesses[i];
+        const SampleAccess& a = d.accesses[i];
         if (!sel.Accept(a))
             continue;
         uint32_t ms = 20 + (a.bytesIn >> 10) % 900;
@@ -808,7 +808,7 @@ void Mail(const SampleData& d, const Selection& sel, ReplyWriter& w) {
     std::vector<std::string> rows;
     auto [lo, hi] = sel.Range(sel.start, sel.end);
     for (size_t i = lo; i < hi && rows.size() < kMaxLines; ++i) {
-        const Access& a = d.accesses[i];
+        const SampleAccess& a = d.accesses[i];
         uint32_t number = d.trafficTypes[a.traffic].number;
         if ((number != 3 && number != 4) || !sel.Accept(a))
             continue;

@@ -236,13 +236,13 @@ ServiceReply Login(RequestContext& cx, const std::string& body) {
     ServiceState& s = cx.state;
     uint32_t access = kNoLogin;
     const char* who = "unknown";
-    if (first == DigestPassword("admin", s.options.seed)) {
+    if (first == DigestServicePassword("admin", s.options.seed)) {
         access = kFullAccess;
         who = "admin";
-    } else if (first == DigestPassword("viewer", s.options.seed)) {
+    } else if (first == DigestServicePassword("viewer", s.options.seed)) {
         access = kReadOnly;
         who = "viewer";
-    } else if (first == DigestPassword("sales", s.options.seed)) {
+    } else if (first == DigestServicePassword("sales", s.options.seed)) {
         access = kReadOnly;
         for (auto& g : s.data.groups)
             if (g.name == "Sales")

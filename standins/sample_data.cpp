@@ -169,7 +169,7 @@ SampleData SampleData::Generate(uint32_t endTime, int scale) {
     // Groups: "Sales" first; every seventh user in no group.
     const char* const groupNames[] = {"Sales", "Engineering", "Accounting", "Support", "Management"};
     for (size_t g = 0; g < std::size(groupNames); ++g)
-        d.groups.push_back({kFirstGroupId + uint32_t(g), groupNames[g], uint32_t(g == 4 ? 1 : 0), {}});
+        d.groups.push_back({kSampleFirstGroupId + uint32_t(g), groupNames[g], uint32_t(g == 4 ? 1 : 0), {}});
     for (int i = 0; i < userCount; ++i) {
         if (i % 7 == 6)
             continue;
@@ -198,7 +198,7 @@ SampleData SampleData::Generate(uint32_t endTime, int scale) {
                 continue;
             int n = 1 + int(rnd.Below(2));
             for (int k = 0; k < n; ++k) {
-                Access a;
+                SampleAccess a;
                 a.time = slot;
                 a.user = uint32_t(i);
                 const auto& fav = favourites[size_t(i)];
@@ -242,7 +242,7 @@ SampleData SampleData::Generate(uint32_t endTime, int scale) {
         if (!weekend && (slot % 86400) == 10 * 3600 && dayOfWeek % 2)
             d.events.push_back({slot + 300, 6, 0, 0});
         if (!weekend && (slot % 86400) == 14 * 3600 && dayOfWeek == 3)
-            d.events.push_back({slot + 60, 6, int32_t(kFirstGroupId), 0});
+            d.events.push_back({slot + 60, 6, int32_t(kSampleFirstGroupId), 0});
     }
     std::stable_sort(d.events.begin(), d.events.end(),
                      [](const SampleEvent& a, const SampleEvent& b) { return a.time < b.time; });
@@ -273,7 +273,7 @@ SampleData SampleData::Generate(uint32_t endTime, int scale) {
         for (int day = 1; day <= 5; ++day)
             for (int h = 8; h < 18; ++h)
                 SetRuleHour(r.record, day, h);
-        r.users = {uint32_t(d.users[0].id), uint32_t(d.users[1].id), kFirstGroupId + 1};
+        r.users = {uint32_t(d.users[0].id), uint32_t(d.users[1].id), kSampleFirstGroupId + 1};
     }
     {
         SampleRule& r = rule("No shopping sites", 0, 2);
@@ -282,7 +282,7 @@ SampleData SampleData::Generate(uint32_t endTime, int scale) {
         for (int day = 1; day <= 5; ++day)
             for (int h = 9; h < 17; ++h)
                 SetRuleHour(r.record, day, h);
-        r.users = {kFirstGroupId};
+        r.users = {kSampleFirstGroupId};
     }
     {
         SampleRule& r = rule("Adult content", 0, 3);
@@ -309,7 +309,7 @@ SampleData SampleData::Generate(uint32_t endTime, int scale) {
         for (int day = 1; day <= 5; ++day)
             for (int h = 18; h < 24; ++h)
                 SetRuleHour(r.record, day, h);
-        r.users = {kFirstGroupId + 3};
+        r.users = {kSampleFirstGroupId + 3};
     }
 
     // Alerts of both types.
@@ -373,7 +373,7 @@ SampleData SampleData::Generate(uint32_t endTime, int scale) {
         std::snprintf(t.head.address, sizeof t.head.address, "C:\\Reports\\sales.htm");
         char text[160];
         std::snprintf(text, sizeof text, "32834 -2592000:0:0 4 50000 1 0 0 4:3:5 -1 0 0 10 0 1 %u",
-                      kFirstGroupId);
+                      kSampleFirstGroupId);
         t.requestText = text;
         d.schedules.push_back(t);
     }
@@ -418,7 +418,7 @@ const SampleGroup* SampleData::Group(uint32_t id) const {
 
 uint32_t SampleData::GroupOf(int32_t userId) const {
     for (auto& g : groups) {
-        if (g.id == kReservedGroupId)
+        if (g.id == kSampleReservedGroupId)
             continue;
         for (int32_t m : g.members)
             if (m == userId)
@@ -432,7 +432,7 @@ uint32_t SampleData::RatingOfSite(uint32_t siteIndex) const {
     return c ? c->rating : 0;
 }
 
-std::string SampleData::UrlOf(const Access& a) const {
+std::string SampleData::UrlOf(const SampleAccess& a) const {
     std::string url = "http://";
     url += HostOf(sites[a.site].name);
     url += kPaths[a.path % std::size(kPaths)];

@@ -10,8 +10,8 @@
 
 constexpr uint32_t kSlotSeconds = 900;          // 15-minute resolution
 constexpr uint32_t kSampleDays = 14;
-constexpr uint32_t kFirstGroupId = 0x7FFF0001;
-constexpr uint32_t kReservedGroupId = 0x7FFFFFFF;
+constexpr uint32_t kSampleFirstGroupId = 0x7FFF0001;
+constexpr uint32_t kSampleReservedGroupId = 0x7FFFFFFF;
 
 // Login access answers.
 constexpr uint32_t kFullAccess = 0xFFFFFFFF;
@@ -60,7 +60,7 @@ struct SampleSchedule {
     std::string requestText;        // the text form with its ids
 };
 
-struct TrafficType {
+struct SampleTrafficType {
     uint32_t number = 0;
     std::string name;
     bool ipx = false;
@@ -68,7 +68,7 @@ struct TrafficType {
 };
 
 // One access in one 15-minute slot.
-struct Access {
+struct SampleAccess {
     uint32_t time = 0;              // slot start
     uint32_t user = 0;              // index into users
     uint32_t site = 0;              // index into sites
@@ -102,8 +102,8 @@ public:
     std::vector<SampleRule> rules;
     std::vector<WireAlert> alerts;
     std::vector<SampleSchedule> schedules;
-    std::vector<TrafficType> trafficTypes;
-    std::vector<Access> accesses;           // sorted by time
+    std::vector<SampleTrafficType> trafficTypes;
+    std::vector<SampleAccess> accesses;           // sorted by time
     std::vector<SampleEvent> events;        // sorted by time
     WireResponseLimits limits{0, 800, 200};
     uint32_t nextRuleId = 1;
@@ -120,7 +120,7 @@ public:
     uint32_t GroupOf(int32_t userId) const;
     uint32_t RatingOfSite(uint32_t siteIndex) const;
     // The URL of an access: "http://host/path".
-    std::string UrlOf(const Access& a) const;
+    std::string UrlOf(const SampleAccess& a) const;
     // The host part of a site name (its "[...]" part dropped).
     static std::string HostOf(const std::string& siteName);
 };

@@ -28,17 +28,17 @@ TEST(PasswordDigest, GoldenValues) {
         {"longpassword1", "9cd4730f2b5dc93c"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(HexOf(DigestPassword(c.password)), c.digest) << c.password;
+        EXPECT_EQ(HexOf(DigestServicePassword(c.password)), c.digest) << c.password;
 }
 
 TEST(PasswordDigest, ShortPasswordsArePaddedWithBlanks) {
-    EXPECT_EQ(DigestPassword("ab"), DigestPassword("ab  "));
-    EXPECT_EQ(DigestPassword(""), DigestPassword("    "));
-    EXPECT_NE(DigestPassword("abcd"), DigestPassword("abcd "));
+    EXPECT_EQ(DigestServicePassword("ab"), DigestServicePassword("ab  "));
+    EXPECT_EQ(DigestServicePassword(""), DigestServicePassword("    "));
+    EXPECT_NE(DigestServicePassword("abcd"), DigestServicePassword("abcd "));
 }
 
 TEST(PasswordDigest, SeedChangesTheDigest) {
     DigestSeed other = {'O', 't', 'h', 'e', 'r', 'S', 'e', 'd'};
-    EXPECT_NE(DigestPassword("admin", other), DigestPassword("admin"));
+    EXPECT_NE(DigestServicePassword("admin", other), DigestServicePassword("admin"));
     EXPECT_EQ(std::string(kDefaultDigestSeed.begin(), kDefaultDigestSeed.end()), "VX31Seed");
 }

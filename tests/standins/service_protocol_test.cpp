@@ -79,7 +79,7 @@ TEST(ServiceGolden, LoginRequestAndAnswer) {
         TestClient client(svc.Port());
         std::string request = frame;
         if (std::strcmp(c.password, "admin") != 0) {
-            PasswordDigest d = DigestPassword(c.password);
+            PasswordDigest d = DigestServicePassword(c.password);
             std::string other(reinterpret_cast<const char*>(d.data()), 8);
             request = frame.substr(0, 20) + other + other + Bytes({1, 0, 0, 0});
         }

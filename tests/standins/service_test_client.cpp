@@ -204,7 +204,7 @@ ReplyResult Ask(int port, uint16_t code, const std::string& body, const char* fr
 }
 
 std::string LoginBody(const char* password) {
-    PasswordDigest d = DigestPassword(password);
+    PasswordDigest d = DigestServicePassword(password);
     std::string digest(reinterpret_cast<const char*>(d.data()), 8);
     return digest + digest + U32LE(1);
 }
