@@ -116,6 +116,35 @@ TEST(DnsServers, ReadTheRegistryListOfEachPlatform) {
     EXPECT_EQ(GetDnsServers(servers), -1);
 }
 
+// The Windows 95/98 list, read by a process for which Wine reports Windows 98.
+TEST(DnsServers, AWindows98ProcessReadsTheVxdList) {
+    const char kAppKey[] = "Software\\Wine\\AppDefaults\\mail_probe.exe";
+    HKEY app;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &app,
+                              nullptr), ERROR_SUCCESS);
+    RegSetValueExA(app, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win98"), 6);
+    RegCloseKey(app);
+    std::string output;
+    int code = -1;
+    {
+        NameServerValue nt(kNtKey, "127.0.0.9");
+        NameServerValue vxd(k9xKey, "127.0.53.1,127.0.0.1");
+        Probe probe;
+        ASSERT_TRUE(probe.Start("dns"));
+        code = probe.Wait();
+        output = probe.Output();
+    }
+    RegDeleteKeyA(HKEY_CURRENT_USER, kAppKey);
+    EXPECT_EQ(output, "platform 1 servers 2 127.0.53.1 127.0.0.1\r\n");
+    EXPECT_EQ(code, 2);
+
+    NameServerValue nt(kNtKey, "127.0.0.9");
+    Probe nt4;
+    ASSERT_TRUE(nt4.Start("dns"));
+    EXPECT_EQ(nt4.Wait(), 1);
+    EXPECT_EQ(nt4.Output(), "platform 2 servers 1 127.0.0.9\r\n");
+}
+
 TEST(MxQuery, ARealNameServerGivesTheExchangers) {
     MAIL_NEEDS_PEERS();
     NameServerValue nt(kNtKey, "127.0.0.1");

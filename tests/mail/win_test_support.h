@@ -276,3 +276,54 @@ private:
     if (mailtest::PeersDir().empty()) GTEST_SKIP() << "no mail peers (run through scripts/test as root)"
 
 }  // namespace mailtest
+
+namespace mailtest {
+
+// Starts the test probe (tests/mail/mail_probe.exe) with an argument; its stdout goes to a pipe.
+struct Probe {
+    PROCESS_INFORMATION pi = {};
+    HANDLE out = nullptr;
+    bool Start(const char* argument) {
+        const char* bin = std::getenv("DVG_BINARY_DIR");
+        if (!bin) return false;
+        std::string exe = WinePath(std::string(bin) + "/tests/mail/mail_probe.exe");
+        std::string cmd = "\"" + exe + "\" " + argument;
+        SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+        HANDLE write = nullptr;
+        if (!CreatePipe(&out, &write, &sa, 0)) return false;
+        SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = write;
+        si.hStdError = write;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        BOOL ok = CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+        CloseHandle(write);
+        return ok != FALSE;
+    }
+    // Waits for the end (bounded) and gives the exit code, -1 when it did not end.
+    int Wait(DWORD maxMs = 20000) {
+        if (WaitForSingleObject(pi.hProcess, maxMs) != WAIT_OBJECT_0) return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        return static_cast<int>(code);
+    }
+    std::string Output() {
+        std::string text;
+        char buf[256];
+        DWORD n = 0;
+        while (ReadFile(out, buf, sizeof buf, &n, nullptr) && n > 0) text.append(buf, n);
+        return text;
+    }
+    ~Probe() {
+        if (pi.hProcess) {
+            if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 99);
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+        if (out) CloseHandle(out);
+    }
+};
+
+}  // namespace mailtest

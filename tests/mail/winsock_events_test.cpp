@@ -372,3 +372,50 @@ TEST_F(ConnTest, AbortWhileConnectingClosesTheStream) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BoxText {
+    std::string text;
+    HWND ok = nullptr;
+    HICON icon = nullptr;
+};
+
+BOOL CALLBACK CollectBox(HWND child, LPARAM lp) {
+    auto* box = reinterpret_cast<BoxText*>(lp);
+    char cls[32] = {}, text[256] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    GetWindowTextA(child, text, sizeof text);
+    if (lstrcmpiA(cls, "Button") == 0) box->ok = child;
+    if (lstrcmpiA(cls, "Static") == 0) {
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            box->icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        else if (text[0]) box->text = text;
+    }
+    return TRUE;
+}
+
+TEST(WinsockFatalError, ShowsItsBoxThenEndsTheProcessWithCodeOne) {
+    Probe probe;
+    ASSERT_TRUE(probe.Start("fatal"));
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        box = FindWindowA(nullptr, "Winsock Classes Fatal Error");
+        return box != nullptr;
+    }));
+    BoxText found;
+    PumpUntil([&] {
+        found = BoxText();
+        EnumChildWindows(box, CollectBox, reinterpret_cast<LPARAM>(&found));
+        return !found.text.empty() && found.ok;
+    }, 5000);
+    EXPECT_EQ(found.text, "Can't access address following lookup in CConnMgr::AwaitLookup");
+    EXPECT_NE(found.icon, nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_EQ(probe.Wait(300), -1) << "the process waits for the box";
+    ASSERT_NE(found.ok, nullptr);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(found.ok));
+    EXPECT_EQ(probe.Wait(), 1);
+}
+
+}  // namespace
