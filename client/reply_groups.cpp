@@ -31,13 +31,13 @@ GroupRecord* GroupListData::FindPresent(uint32_t id) {
 }
 
 bool GroupListData::GetNextGroupId(uint32_t& id) const {
-    uint32_t from = id == 0 ? kFirstGroupId : id + 1;
+    uint32_t from = id == 0 ? kGroupFirstId : id + 1;
     if (id >= largestId_ && id != 0)
         return false;
     // Only ordinary ids are ever held above 0x7FFF0000 and below the reserved one, and the
     // largest id seen never counts the reserved group: the walk is bounded.
     for (auto it = groups_.lower_bound(from); it != groups_.end() && it->first <= largestId_; ++it) {
-        if (it->first == kReservedGroupId)
+        if (it->first == kGroupReservedId)
             break;
         if (it->second.memberCount >= 0) {
             id = it->first;
@@ -66,13 +66,13 @@ int GroupListData::GetMembers(uint32_t id, int32_t* array, int n) const {
 }
 
 uint32_t GroupListData::AddGroup(const char* name) {
-    uint32_t id = kFirstGroupId;
-    for (; id < kReservedGroupId; ++id) {
+    uint32_t id = kGroupFirstId;
+    for (; id < kGroupReservedId; ++id) {
         auto it = groups_.find(id);
         if (it == groups_.end() || it->second.memberCount < 0)
             break;
     }
-    if (id == kReservedGroupId)
+    if (id == kGroupReservedId)
         return 0;
     GroupRecord& g = groups_[id];
     g = GroupRecord{};
@@ -176,7 +176,7 @@ int GroupListData::Feed(char*& cursor, int& remaining) {
             if (!TakeHex32(cursor, remaining, id_))
                 return RC_BAD_RESPONSE;
             // Only group ids: anything else could send the id walks past the reserved group.
-            if (id_ < kFirstGroupId || id_ > kReservedGroupId)
+            if (id_ < kGroupFirstId || id_ > kGroupReservedId)
                 return RC_BAD_RESPONSE;
             record_ = GroupRecord{};
             state_ = 2;
@@ -240,7 +240,7 @@ int GroupListData::CommitRecord() {
     } catch (...) {
         return RC_NO_MEMORY;
     }
-    if (id_ != kReservedGroupId && id_ > scratchLargest_)
+    if (id_ != kGroupReservedId && id_ > scratchLargest_)
         scratchLargest_ = id_;
     state_ = ++parsed_ == count_ ? 6 : 1;
     return RC_OK;
@@ -250,14 +250,14 @@ int GroupListData::Complete() {
     groups_.swap(scratch_);
     scratch_.clear();
     largestId_ = scratchLargest_ > 0x7FFF0000 ? scratchLargest_ : 0x7FFF0000;
-    if (groups_.find(kReservedGroupId) == groups_.end()) {
+    if (groups_.find(kGroupReservedId) == groups_.end()) {
         GroupRecord g{};
         g.memberCount = 0;
-        groups_[kReservedGroupId] = std::move(g);
+        groups_[kGroupReservedId] = std::move(g);
     }
     groupCount_ = 0;
     for (const auto& [id, g] : groups_)
-        if (g.memberCount >= 0 && id != kReservedGroupId)
+        if (g.memberCount >= 0 && id != kGroupReservedId)
             ++groupCount_;
     return RC_OK;
 }

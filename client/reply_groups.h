@@ -7,8 +7,8 @@
 
 #include "client/reply_upload.h"
 
-constexpr uint32_t kFirstGroupId = 0x7FFF0001;
-constexpr uint32_t kReservedGroupId = 0x7FFFFFFF;  // holds the node filter; never listed
+constexpr uint32_t kGroupFirstId = 0x7FFF0001;
+constexpr uint32_t kGroupReservedId = 0x7FFFFFFF;  // holds the node filter; never listed
 constexpr int kGroupsMinFree = 10;
 
 struct GroupRecord {

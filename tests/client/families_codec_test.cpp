@@ -187,11 +187,11 @@ TEST(GroupListTest, LoadWithReservedGroupCreatedWhenMissing) {
     EXPECT_EQ(id, 0x7FFF0003u);
     EXPECT_FALSE(groups.GetNextGroupId(id)) << "the reserved group is never listed";
     // The reserved group exists, empty, and is stored like any other once changed.
-    ASSERT_NE(groups.Find(kReservedGroupId), nullptr);
-    EXPECT_EQ(groups.GetMembers(kReservedGroupId, members, 8), 0);
+    ASSERT_NE(groups.Find(kGroupReservedId), nullptr);
+    EXPECT_EQ(groups.GetMembers(kGroupReservedId, members, 8), 0);
     EXPECT_EQ(groups.ChangedCount(), 0);
     int32_t filter[] = {9};
-    ASSERT_TRUE(groups.SetMembers(kReservedGroupId, filter, 1));
+    ASSERT_TRUE(groups.SetMembers(kGroupReservedId, filter, 1));
     UploadFramer framer(REQ_STORE_GROUPS, kGroupsMinFree);
     EXPECT_EQ(groups.BuildUpload(framer), 1);
     std::vector<std::string> frames = Payloads(framer);
@@ -263,7 +263,7 @@ TEST(GroupListTest, HostileIdsAndDuplicates) {
     reserved.Begin();
     ASSERT_EQ(FeedList(reserved, {"1:7FFFFFFF:\0"s "0:1:4:"s}), RC_OK);
     int32_t m[2];
-    EXPECT_EQ(reserved.GetMembers(kReservedGroupId, m, 2), 1);
+    EXPECT_EQ(reserved.GetMembers(kGroupReservedId, m, 2), 1);
     uint32_t id = 0;
     EXPECT_FALSE(reserved.GetNextGroupId(id));
     EXPECT_EQ(reserved.LargestId(), 0x7FFF0000u);
@@ -317,8 +317,9 @@ TEST(HexAnswerTest, OneNumber) {
         std::string t = c.text;
         uint32_t answer = 0;
         EXPECT_EQ(ParseHexAnswer(t.data(), int(t.size()), true, answer), c.result) << c.text;
-        if (c.result == RC_OK)
+        if (c.result == RC_OK) {
             EXPECT_EQ(answer, c.answer);
+        }
     }
     uint32_t answer;
     EXPECT_EQ(ParseHexAnswer(nullptr, 0, false, answer), RC_INCOMPLETE);
