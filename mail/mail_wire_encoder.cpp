@@ -18,7 +18,7 @@ MailWireEncoder::Status MailWireEncoder::Next(std::string& line) {
     if (done_) return kEnd;
     if (!started_) {
         started_ = true;
-        if (!in_.good() || in_.peek() == std::char_traits<char>::eof()) {
+        if (!in_.good() || Peek() == std::char_traits<char>::eof()) {
             done_ = true;  // a file that cannot be read or is empty is never an empty mail
             return kError;
         }
@@ -30,15 +30,15 @@ MailWireEncoder::Status MailWireEncoder::Next(std::string& line) {
 
 MailWireEncoder::Status MailWireEncoder::NextHeaderLine(std::string& line) {
     using traits = std::char_traits<char>;
-    if (in_.peek() == traits::eof()) return in_.bad() ? kError : kEnd;
+    if (Peek() == traits::eof()) return in_.bad() ? kError : kEnd;
     for (;;) {
-        int c = in_.get();
+        int c = Get();
         if (c == traits::eof()) {
             if (in_.bad()) return kError;
             break;
         }
         if (c == '\n') break;
-        if (c == '\r' && in_.peek() == '\n') continue;
+        if (c == '\r' && Peek() == '\n') continue;
         if (!(c == '\t' || (c >= 0x20 && c <= 0x7E)) || line.size() >= kMaxLine) return kError;
         line += static_cast<char>(c);
     }
@@ -48,18 +48,18 @@ MailWireEncoder::Status MailWireEncoder::NextHeaderLine(std::string& line) {
 
 MailWireEncoder::Status MailWireEncoder::NextBodyLine(std::string& line) {
     using traits = std::char_traits<char>;
-    if (in_.peek() == traits::eof()) return in_.bad() ? kError : kEnd;
+    if (Peek() == traits::eof()) return in_.bad() ? kError : kEnd;
     for (;;) {
-        int c = in_.get();
+        int c = Get();
         if (c == traits::eof()) {
             if (in_.bad()) return kError;
             line += '=';  // typed without a final line end: none is added
             return kLine;
         }
         if (c == '\n') return kLine;
-        int next = in_.peek();
+        int next = Peek();
         if (c == '\r' && next == '\n') {
-            in_.get();
+            Get();
             return kLine;
         }
         unsigned char b = static_cast<unsigned char>(c);
@@ -70,7 +70,7 @@ MailWireEncoder::Status MailWireEncoder::NextBodyLine(std::string& line) {
         size_t n = literal ? 1 : 3;
         if (line.size() + n > kQpLine - 1) {
             line += '=';  // soft line break; the byte starts the next line
-            in_.unget();
+            pending_ = c;
             return kLine;
         }
         if (literal) {

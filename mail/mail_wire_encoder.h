@@ -26,7 +26,20 @@ private:
     Status NextHeaderLine(std::string& line);
     Status NextBodyLine(std::string& line);
 
+    // One byte handed back after a soft break; the stream's own putback may fail at the end
+    // of its buffer.
+    int Get() {
+        if (pending_ >= 0) {
+            int c = pending_;
+            pending_ = -1;
+            return c;
+        }
+        return in_.get();
+    }
+    int Peek() { return pending_ >= 0 ? pending_ : in_.peek(); }
+
     std::istream& in_;
+    int pending_ = -1;
     bool started_ = false;
     bool inBody_ = false;
     bool done_ = false;

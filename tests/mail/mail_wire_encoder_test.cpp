@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -94,6 +95,30 @@ TEST(MailWireEncoder, SoftBreaksKeepLinesShortAndEndWithoutAddedLineEnd) {
     Encoded g = Encode(kHeader + "typed\r\n");
     ASSERT_EQ(g.lines.size(), 4u);
     EXPECT_EQ(g.lines[3], "typed");
+}
+
+TEST(MailWireEncoder, ALargeFileDecodesWholeAcrossTheStreamsBuffers) {
+    std::string body;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 300000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        int kind = (seed >> 16) % 10;
+        if (kind == 0) body += "\r\n";
+        else if (kind == 1) body += static_cast<char>(0x80 + (seed >> 8) % 128);
+        else if (kind == 2) body += ' ';
+        else if (kind == 3) body += '.';
+        else body += static_cast<char>('a' + (seed >> 8) % 26);
+    }
+    std::string path = "mail_wire_encoder_test.txt";  // in the test's working folder
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << kHeader << body;
+    }
+    std::ifstream in(path, std::ios::binary);
+    Encoded e = Encode(in);
+    ASSERT_EQ(e.end, MailWireEncoder::kEnd);
+    EXPECT_TRUE(DecodedBody(e) == body);
+    std::remove(path.c_str());
 }
 
 TEST(MailWireEncoder, RefusesWhatCannotBeSentAsIs) {

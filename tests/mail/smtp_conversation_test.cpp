@@ -178,7 +178,9 @@ TEST(SmtpConversation, AbortGivesZeroInEveryWaitingState) {
         EXPECT_EQ(d.transport.result, kSmtpAborted) << before;
         EXPECT_EQ(d.Commands().size(), sentBefore) << "no QUIT after an abort";
         EXPECT_EQ(d.transport.calls.back(), "close");
-        if (before == -1) EXPECT_EQ(d.transport.calls[1], "abort-connect");
+        if (before == -1) {
+            EXPECT_EQ(d.transport.calls[1], "abort-connect");
+        }
         d.conversation.Run(kSmtpAbort);  // idle: nothing more
         EXPECT_EQ(d.transport.results, 1);
     }
