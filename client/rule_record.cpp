@@ -80,8 +80,15 @@ void SetRuleHour(RuleRecord& r, int day, int hour, bool covered) {
     b = static_cast<unsigned char>(covered ? (b | mask) : (b & ~mask));
 }
 
+uint32_t CountZeroTerminated(const uint32_t* ids) {
+    uint32_t count = 0;
+    while (ids && ids[count])
+        ++count;
+    return count;
+}
+
 bool BuildRuleUpload(uint16_t code, uint32_t ruleId, const RuleRecord* rule, const uint32_t* ids,
-                     UploadFramer& framer) {
+                     uint32_t idCount, UploadFramer& framer) {
     unsigned char be[4];
     PutU32BE(be, ruleId);
     framer.Add(std::string(reinterpret_cast<char*>(be), 4));
@@ -91,11 +98,10 @@ bool BuildRuleUpload(uint16_t code, uint32_t ruleId, const RuleRecord* rule, con
         framer.Add(std::string(reinterpret_cast<char*>(raw), kRuleRecordSize));
         framer.AddText(rule->message);
         framer.AddText(RuleSiteHasText(rule->siteKind) ? rule->siteText : nullptr);
-        uint32_t count = 0;
-        while (ids && ids[count])
-            ++count;
-        framer.Add(HexElement(count, ':'));
-        for (uint32_t i = 0; i < count; ++i)
+        if (!ids)
+            idCount = 0;
+        framer.Add(HexElement(idCount, ':'));
+        for (uint32_t i = 0; i < idCount; ++i)
             framer.Add(HexElement(ids[i], ','));
     }
     return framer.FitsFrames();

@@ -70,10 +70,12 @@ void SetRuleHour(RuleRecord& rule, int day, int hour, bool covered);
 
 // Elements of a code 3, 4 or 5 upload: the big-endian rule id; for 3 and 4 the record, the
 // message with its NUL, the site text with its NUL (a single NUL for other kinds), "%X:" with
-// the id count and "%X," per id. ids is zero-terminated. False when a text could never fit a
-// frame (nothing is to be sent then).
+// the id count and "%X," per id. The count travels with the ids, so a user id of 0 is sent like
+// any other. False when a text could never fit a frame (nothing is to be sent then).
 bool BuildRuleUpload(uint16_t code, uint32_t ruleId, const RuleRecord* rule, const uint32_t* ids,
-                     UploadFramer& framer);
+                     uint32_t idCount, UploadFramer& framer);
+// The number of ids before the terminating 0 of a zero-terminated list.
+uint32_t CountZeroTerminated(const uint32_t* ids);
 
 // The code 2 reply: the count, then per rule the raw record, the message, the site text, the
 // user count and the user ids.

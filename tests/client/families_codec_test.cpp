@@ -384,17 +384,18 @@ TEST(RuleUploadTest, ElementsAndFrames) {
     RuleRecord r = SampleRule();
     r.siteKind = RULE_SITE_KEYWORD;
     r.siteText = const_cast<char*>("games");
-    uint32_t ids[] = {5, 0x7FFF0001, 0};
+    uint32_t ids[] = {5, 0, 0x7FFF0001};
     UploadFramer framer(REQ_MODIFY_RULE, 0);
-    ASSERT_TRUE(BuildRuleUpload(REQ_MODIFY_RULE, 0x12345678, &r, ids, framer));
+    ASSERT_TRUE(BuildRuleUpload(REQ_MODIFY_RULE, 0x12345678, &r, ids, 3, framer));
     std::vector<std::string> frames = Payloads(framer);
     ASSERT_EQ(frames.size(), 1u);
     const std::string& f = frames[0];
     EXPECT_EQ(f.substr(0, 6), Code(REQ_MODIFY_RULE) + "\x12\x34\x56\x78"s);
-    EXPECT_EQ(f.substr(6 + 140), "\0games\0"s "2:5,7FFF0001,"s);
+    EXPECT_EQ(f.substr(6 + 140), "\0games\0"s "3:5,0,7FFF0001,"s) << "user 0 is sent with its count";
+    EXPECT_EQ(CountZeroTerminated(ids), 1u);
 
     UploadFramer del(REQ_DELETE_RULE, 0);
-    ASSERT_TRUE(BuildRuleUpload(REQ_DELETE_RULE, 9, nullptr, nullptr, del));
+    ASSERT_TRUE(BuildRuleUpload(REQ_DELETE_RULE, 9, nullptr, nullptr, 0, del));
     EXPECT_EQ(Payloads(del), std::vector<std::string>{Code(REQ_DELETE_RULE) + "\0\0\0\x09"s});
 
     // 600 ids go over several frames, none split.
@@ -403,7 +404,7 @@ TEST(RuleUploadTest, ElementsAndFrames) {
         many[i] = 0x10000000 + i;
     many[600] = 0;
     UploadFramer big(REQ_ADD_RULE, 0);
-    ASSERT_TRUE(BuildRuleUpload(REQ_ADD_RULE, 0, &r, many.data(), big));
+    ASSERT_TRUE(BuildRuleUpload(REQ_ADD_RULE, 0, &r, many.data(), 600, big));
     std::vector<std::string> parts = Payloads(big);
     ASSERT_GE(parts.size(), 3u);
     for (size_t i = 1; i < parts.size(); ++i)
@@ -413,7 +414,7 @@ TEST(RuleUploadTest, ElementsAndFrames) {
     std::string huge(3000, 'm');
     r.message = huge.data();
     UploadFramer refused(REQ_ADD_RULE, 0);
-    EXPECT_FALSE(BuildRuleUpload(REQ_ADD_RULE, 0, &r, ids, refused));
+    EXPECT_FALSE(BuildRuleUpload(REQ_ADD_RULE, 0, &r, ids, 3, refused));
 }
 
 TEST(RuleListTest, RecordsTextsAndUsers) {
