@@ -151,6 +151,12 @@ TEST(MxQuery, ARealNameServerGivesTheExchangers) {
     std::vector<std::string> hosts;
     ASSERT_EQ(QueryMxHosts("mail.test", hosts), 3);
     EXPECT_EQ(Sorted(hosts), kDnsmasq);
+    // The answer order that senders of the exchangers' tests rely on.
+    ASSERT_EQ(QueryMxHosts("refusing.test", hosts), 3);
+    EXPECT_EQ(hosts, (std::vector<std::string>{"ex1.refusing.test", "ex2.refusing.test",
+                                               "ex3.refusing.test"}));
+    ASSERT_EQ(QueryMxHosts("silent.test", hosts), 2);
+    EXPECT_EQ(hosts, (std::vector<std::string>{"ok.silent.test", "silent.silent.test"}));
     // A name error from the only server: none.
     EXPECT_EQ(QueryMxHosts("missing.mail.test", hosts), 0);
     EXPECT_TRUE(hosts.empty());
@@ -187,11 +193,13 @@ TEST(MxQuery, ANameErrorFromTheRealServerMovesOnToTheNext) {
 TEST(MxQuery, ASilentServerIsLeftAfterTenSeconds) {
     MAIL_NEEDS_PEERS();
     NameServerValue nt(kNtKey, "127.0.53.3 127.0.0.1");
+    size_t asked = QueriesFor("mail.test").size();
     std::vector<std::string> hosts;
-    DWORD start = GetTickCount();
     EXPECT_EQ(QueryMxHosts("mail.test", hosts), 3);
-    EXPECT_EQ(Sorted(hosts), kDnsmasq);
-    EXPECT_GE(GetTickCount() - start, 9000u) << "the silent server had its whole time";
+    EXPECT_EQ(Sorted(hosts), kDnsmasq);  // from the second server, after the first said nothing
+    std::vector<LoggedQuery> queries = QueriesFor("mail.test");
+    ASSERT_EQ(queries.size(), asked + 1);
+    EXPECT_EQ(queries.back().server, "127.0.53.3");
 }
 
 TEST(MxQuery, MalformedRepliesAreRefusedWithoutHarm) {

@@ -261,6 +261,14 @@ TEST(Smtp, AbortsDuringTheBodyAndBeforeTheGreeting) {
     PumpFor(300);
     EXPECT_TRUE(results.results.empty());
     ASSERT_TRUE(PumpUntil([&] { return silent.Finished(); }));
+
+    // After all that, a new conversation starts from a clean state and delivers.
+    ScriptedPeer accepting("127.0.0.1", 0, Accepting());
+    MailFile small("after.txt", "x@vigilox.test", "after the aborts");
+    Delivery again;
+    EXPECT_EQ(again.SendTo("127.0.0.1", accepting.port(), small, "x@vigilox.test"), kSmtpSent);
+    ASSERT_TRUE(PumpUntil([&] { return accepting.Finished(); }));
+    EXPECT_NE(accepting.Received().find("after the aborts=\r\n.\r\nQUIT\r\n"), std::string::npos);
 }
 
 }  // namespace
