@@ -196,7 +196,12 @@ public:
             connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
             fillers_.push_back(s);
         }
-        Sleep(200);  // the fillers' handshakes end in the backlog
+        // Once one filler's handshake has ended the backlog is full: later attempts get no answer.
+        fd_set writable;
+        FD_ZERO(&writable);
+        for (SOCKET s : fillers_) FD_SET(s, &writable);
+        timeval wait = {5, 0};
+        select(0, nullptr, &writable, nullptr, &wait);
     }
     ~SilentAddress() {
         for (SOCKET s : fillers_) closesocket(s);
