@@ -61,6 +61,10 @@ public:
             AddNode(r.selectedNode, selUsers_, selSites_);
         if (r.filterDimension == 4 && IsGroupId(r.filterValue))
             AddNode(r.filterValue, filterUsers_, filterSites_);
+        // The node filter: members of the reserved group are left out of every report.
+        if (const SampleGroup* filter = d.Group(kSampleReservedGroupId))
+            for (int32_t m : filter->members)
+                AddNode(uint32_t(m), hiddenUsers_, hiddenSites_);
     }
 
     bool volume, bySites, byGroups;
@@ -71,6 +75,8 @@ public:
     uint32_t Rating(const SampleAccess& a) const { return rating_[d_.sites[a.site].category]; }
 
     bool Accept(const SampleAccess& a) const {
+        if ((!hiddenUsers_.empty() && hiddenUsers_[a.user]) || (!hiddenSites_.empty() && hiddenSites_[a.site]))
+            return false;
         if (!users_.empty() && !users_[a.user])
             return false;
         if (!sites_.empty() && !sites_[a.site])
@@ -179,10 +185,12 @@ public:
     }
 
     bool UserAllowed(size_t u) const {
-        return (users_.empty() || users_[u]) && (selUsers_.empty() || selUsers_[u]);
+        return (users_.empty() || users_[u]) && (selUsers_.empty() || selUsers_[u]) &&
+               (hiddenUsers_.empty() || !hiddenUsers_[u]);
     }
     bool SiteAllowed(size_t s) const {
-        return (sites_.empty() || sites_[s]) && (selSites_.empty() || selSites_[s]);
+        return (sites_.empty() || sites_[s]) && (selSites_.empty() || selSites_[s]) &&
+               (hiddenSites_.empty() || !hiddenSites_[s]);
     }
 
 private:
@@ -214,7 +222,7 @@ private:
     const ReportRequest& r_;
     std::vector<int> userGroup_;
     std::vector<uint32_t> rating_;
-    std::vector<char> users_, sites_, selUsers_, selSites_, filterUsers_, filterSites_;
+    std::vector<char> users_, sites_, selUsers_, selSites_, filterUsers_, filterSites_, hiddenUsers_, hiddenSites_;
 };
 
 // The "Sites" node table: users, sites and groups in the order they were added.

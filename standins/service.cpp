@@ -1,6 +1,7 @@
 #include "standins/service.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,8 @@ ServiceState::ServiceState(ServiceOptions o) : options(std::move(o)) {}
 bool ServiceState::Init(std::string* error) {
     bool loaded = false;
     if (!options.dataDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(options.dataDir, ignored);
         std::string why;
         int r = LoadDataSet(options.dataDir, data, &why);
         if (r < 0) {
@@ -23,8 +26,12 @@ bool ServiceState::Init(std::string* error) {
         }
         loaded = r > 0;
     }
-    if (!loaded)
+    if (!loaded) {
         data = SampleData::Generate(Now(), options.scale);
+        // A data folder holds the data set from the first start on.
+        if (!options.dataDir.empty() && !SaveDataSet(options.dataDir, data, error))
+            return false;
+    }
     if (!options.logFile.empty() && !log.Open(options.logFile)) {
         if (error)
             *error = "cannot open the request log " + options.logFile;
