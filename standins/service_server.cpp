@@ -28,8 +28,6 @@ SampleServiceServer::SampleServiceServer(ServiceOptions options)
 
 SampleServiceServer::~SampleServiceServer() {
     Stop();
-    if (listener_ != kNoSocket)
-        NetClose(listener_);
     if (netStarted_)
         NetCleanup();
 }
@@ -60,6 +58,11 @@ void SampleServiceServer::Stop() {
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
+    // Stopped means no longer listening: a waiting connection is refused, not queued.
+    if (listener_ != kNoSocket) {
+        NetClose(listener_);
+        listener_ = kNoSocket;
+    }
 }
 
 void SampleServiceServer::Run() {

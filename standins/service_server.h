@@ -25,7 +25,7 @@ public:
     void RequestStop() { stop_ = true; }
     // Start, then Run on a new thread.
     bool StartThread(const char* address, int port, std::string* error);
-    // RequestStop and join the thread; closes every connection.
+    // RequestStop, join the thread, close every connection and the listener.
     void Stop();
     // The state belongs to the loop's thread; touch it only while the loop is not running.
     ServiceState& State() { return *state_; }
