@@ -1,0 +1,97 @@
+// Report queries of every kind under Wine: the report data of the kind over the real report
+// connection, against the sample service on 127.0.0.1 (in this process, on its own thread).
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "app/settings.h"
+#include "client/report_data.h"
+#include "client/report_event_data.h"
+#include "client/report_socket.h"
+#include "client/report_traffic_data.h"
+#include "client/request_socket.h"
+#include "standins/service_server.h"
+
+namespace {
+constexpr uint32_t kNow = 1700000000;
+int g_code = -1;
+int g_calls = 0;
+
+void Record(CDvgDoc*, DVGReportData*, int code) {
+    g_code = code;
+    ++g_calls;
+}
+
+bool PumpUntilDone(DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    while (g_calls == 0) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+}
+}  // namespace
+
+TEST(ReportQueryWinTest, EveryKindAgainstTheService) {
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(1, 1), &wsa);
+    ServiceOptions options;
+    options.fixedNow = kNow;
+    SampleServiceServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.StartThread("127.0.0.1", 0, &error)) << error;
+    g_serverPort = server.Port();
+    std::strcpy(g_serverAddress, "127.0.0.1");
+    RegisterReportReplies();
+    UseReportSockets();
+    g_reportCompleteHook = &Record;
+    for (uint32_t kind = 1; kind <= 14; ++kind) {
+        ReportRequest r;
+        r.commandId = 32817;
+        r.start = int32_t(kNow - (kind == 6 || kind == 7 ? 86400 : 7 * 86400));
+        r.end = int32_t(kNow);
+        r.flagsA = RQA_VOLUME;
+        r.flagsB = RQB_DEFAULT;
+        r.reportKind = kind;
+        r.colorScheme = kind >= 10 ? 11 : 3;
+        g_code = -1;
+        g_calls = 0;
+        std::unique_ptr<DVGReportData> data(CreateReportData(r, reinterpret_cast<CDvgDoc*>(1)));
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->Start(), 1) << kind;
+        ASSERT_TRUE(PumpUntilDone(20000)) << "kind " << kind;
+        EXPECT_EQ(g_code, 0) << "kind " << kind;
+        EXPECT_TRUE(data->IsComplete()) << "kind " << kind;
+        EXPECT_EQ(g_calls, 1);
+    }
+    auto check = [&](uint32_t kind) {
+        ReportRequest r;
+        r.start = int32_t(kNow - 7 * 86400);
+        r.end = int32_t(kNow);
+        r.flagsA = RQA_VOLUME;
+        r.flagsB = RQB_DEFAULT;
+        r.reportKind = kind;
+        r.colorScheme = 3;
+        g_calls = 0;
+        std::unique_ptr<DVGReportData> data(CreateReportData(r, reinterpret_cast<CDvgDoc*>(1)));
+        data->Start();
+        PumpUntilDone(20000);
+        return data;
+    };
+    auto usage = check(1);
+    auto* tt = static_cast<TTReportData*>(usage.get());
+    EXPECT_GT(tt->GetRowCount(), 0u);
+    EXPECT_GT(tt->GetMaxValue(), 1u);
+    g_reportCompleteHook = nullptr;
+    server.Stop();
+}
