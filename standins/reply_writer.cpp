@@ -11,6 +11,7 @@ bool IsReplySeparator(unsigned char c) {
 void ReplyWriter::Entry(std::string_view bytes) {
     while (!bytes.empty()) {
         if (current_.size() + bytes.size() <= size_t(kMaxPayload)) {
+            currentLast_ = current_.size();
             current_.append(bytes);
             return;
         }
@@ -24,6 +25,7 @@ void ReplyWriter::Entry(std::string_view bytes) {
             --cut;
         if (cut == 0)
             cut = size_t(kMaxPayload);
+        currentLast_ = current_.size();
         current_.append(bytes.substr(0, cut));
         Flush();
         bytes.remove_prefix(cut);
@@ -61,12 +63,27 @@ void ReplyWriter::RawU32BE(uint32_t value) {
 }
 
 void ReplyWriter::Flush() {
-    if (!current_.empty())
+    if (!current_.empty()) {
         frames_.push_back(std::move(current_));
+        lastEntry_.push_back(currentLast_);
+    }
     current_.clear();
+    currentLast_ = 0;
 }
 
 std::vector<std::string> ReplyWriter::Take() {
     Flush();
+    // The console looks at a frame only once it holds 4 payload bytes: a short last frame takes
+    // the last entry of the frame before it.
+    size_t n = frames_.size();
+    if (n >= 2 && frames_[n - 1].size() < 4) {
+        std::string& before = frames_[n - 2];
+        size_t from = lastEntry_[n - 2];
+        if (from > 0 && before.size() - from + frames_[n - 1].size() <= size_t(kMaxPayload)) {
+            frames_[n - 1] = before.substr(from) + frames_[n - 1];
+            before.resize(from);
+        }
+    }
+    lastEntry_.clear();
     return std::move(frames_);
 }

@@ -24,7 +24,9 @@ public:
 
 private:
     std::vector<std::string> frames_;
+    std::vector<size_t> lastEntry_;   // per frame: where its last entry starts
     std::string current_;
+    size_t currentLast_ = 0;
 };
 
 // Separators of the reply tokenizer.
