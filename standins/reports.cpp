@@ -600,11 +600,13 @@ void Timeline(const SampleData& d, const ReportRequest& r, const Selection& sel,
     Columns cols = MakeColumns(d, sel, true, first, first + count * kSlotSeconds);
     size_t k = cols.numbers.size();
     NodeTable nodes(d);
-    auto [lo, hi] = sel.Range(first, first + count * kSlotSeconds);
-    for (size_t i = lo; i < hi; ++i) {
-        const SampleAccess& a = d.accesses[i];
-        if (sel.Accept(a))
-            nodeIsSite ? nodes.AddSite(a.site) : nodes.AddUser(a.user);
+    {
+        auto [lo, hi] = sel.Range(first, first + count * kSlotSeconds);
+        for (size_t i = lo; i < hi; ++i) {
+            const SampleAccess& a = d.accesses[i];
+            if (sel.Accept(a))
+                nodeIsSite ? nodes.AddSite(a.site) : nodes.AddUser(a.user);
+        }
     }
     size_t s = nodes.Size();
     // A reply of millions of cells helps nobody: the range is cut short instead.
@@ -614,13 +616,16 @@ void Timeline(const SampleData& d, const ReportRequest& r, const Selection& sel,
     cols.Write(w);
     w.Entry("Rows:" + Hex(count));
     std::vector<Amount> cells(k * s);
-    size_t i = lo;
-    for (uint32_t o = 0; o < count; ++o) {
+    // Usage timelines (flags A 0x4) go from the latest slot to the earliest.
+    bool latestFirst = (r.flagsA & RQA_USAGE) != 0;
+    for (uint32_t step = 0; step < count; ++step) {
+        uint32_t o = latestFirst ? count - 1 - step : step;
         uint32_t slot = first + o * kSlotSeconds;
         std::fill(cells.begin(), cells.end(), Amount{});
         uint64_t volume = 0;
         uint32_t accesses = 0;
-        for (; i < hi && d.accesses[i].time < slot + kSlotSeconds; ++i) {
+        auto [from, to] = sel.Range(slot, slot + kSlotSeconds);
+        for (size_t i = from; i < to; ++i) {
             const SampleAccess& a = d.accesses[i];
             if (!sel.Accept(a))
                 continue;

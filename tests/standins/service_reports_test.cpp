@@ -20,7 +20,8 @@ struct Parsed {
     std::vector<std::vector<std::string>> rows;
 };
 
-Parsed Parse(const ReplyResult& r, size_t fixedFields, bool pairs) {
+// pairs: two tokens a cell; timeline: two tokens a cell and a cell per node of the table.
+Parsed Parse(const ReplyResult& r, size_t fixedFields, bool pairs, bool timeline = false) {
     std::string all;
     for (auto& f : r.frames)
         all += f.payload;
@@ -54,7 +55,7 @@ Parsed Parse(const ReplyResult& r, size_t fixedFields, bool pairs) {
         p.columns.push_back(hex());
     EXPECT_EQ(next(), "Rows");
     uint32_t n = hex();
-    size_t perRow = fixedFields + k * (pairs ? 2 : 1);
+    size_t perRow = fixedFields + k * (timeline ? 2 * sites : pairs ? 2 : 1);
     for (uint32_t i = 0; i < n; ++i) {
         std::vector<std::string> row;
         for (size_t f = 0; f < perRow; ++f)
@@ -134,6 +135,26 @@ TEST(ServiceReports, FiltersOfTheRequest) {
     for (auto& row : unproductive.rows) {
         EXPECT_EQ(Hex64(row[4 + 3]), 0u);
         EXPECT_EQ(Hex64(row[4 + 2]), Hex64(row[2]));
+    }
+}
+
+TEST(ServiceReports, TimelineSlotsRunLatestFirstForUsageRequests) {
+    ServiceOptions o;
+    o.fixedNow = kNow;
+    TestService svc(o);
+    for (uint32_t flagsA : {4u, 0u}) {
+        char text[160];
+        std::snprintf(text, sizeof text, "32862 %u:%u:0 %x 50000 1 0 0 6:3:5 -1 0 0 10 0 0", kNow - 86400, kNow, flagsA);
+        Parsed p = Parse(Ask(svc.Port(), REQ_REPORT, std::string(text) + '\0'), 3, true, true);
+        ASSERT_EQ(p.rows.size(), 96u);
+        uint32_t first = uint32_t(Hex64(p.rows.front()[0])), last = uint32_t(Hex64(p.rows.back()[0]));
+        if (flagsA & 4) {
+            EXPECT_EQ(first, kNow - 900);
+            EXPECT_EQ(last, kNow - 86400);
+        } else {
+            EXPECT_EQ(first, kNow - 86400);
+            EXPECT_EQ(last, kNow - 900);
+        }
     }
 }
 
