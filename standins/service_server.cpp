@@ -20,6 +20,7 @@ struct Link {
 };
 
 constexpr int kPollMs = 50;
+constexpr size_t kMaxConnections = 1000;
 
 }  // namespace
 
@@ -74,7 +75,9 @@ void SampleServiceServer::Run() {
         items.clear();
         NetPollItem listen;
         listen.socket = listener_;
-        listen.wantRead = true;
+        // Beyond this many connections new ones wait in the backlog (Winsock's select takes
+        // at most FD_SETSIZE sockets).
+        listen.wantRead = links.size() < kMaxConnections;
         items.push_back(listen);
         for (auto& l : links) {
             NetPollItem it;

@@ -75,6 +75,13 @@ TEST_F(Vurevid, HostsTheServiceOnThePortOfTheConsoleUntilStopped) {
     // A second start in the same load works again.
     ASSERT_NE(Start()(Notify), 0);
     EXPECT_EQ(LoginOverWinsock(16233, "viewer"), std::string(4, '\0'));
+    // As a database reset does it: stop, free, load again, start on the same port.
+    Stop()();
+    ASSERT_TRUE(FreeLibrary(module_));
+    module_ = nullptr;
+    ASSERT_TRUE(Load());
+    ASSERT_NE(Start()(Notify), 0);
+    EXPECT_EQ(LoginOverWinsock(16233, "admin"), std::string(4, '\xFF'));
 }
 
 TEST_F(Vurevid, ControlFileSettings) {
