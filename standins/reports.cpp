@@ -11,6 +11,8 @@ constexpr uint32_t kNoRow = 0xFFFFFFFF;
 constexpr size_t kMaxPeriods = 24 * 62;
 constexpr size_t kMaxSlots = 96 * 31;
 constexpr size_t kMaxLines = 200000;
+// The root of the client tree: the monitor's own node, above every user.
+constexpr int32_t kGatewayId = 0x7FFE0001;
 
 std::string Hex(uint64_t v) {
     char t[24];
@@ -228,7 +230,7 @@ private:
 // The "Sites" node table: users, sites and groups in the order they were added.
 class NodeTable {
 public:
-    enum Kind : uint64_t { User = 1, Site = 2, Group = 3 };
+    enum Kind : uint64_t { User = 1, Site = 2, Group = 3, Gateway = 4 };
     explicit NodeTable(const SampleData& d) : d_(d) {}
 
     uint32_t Add(Kind kind, size_t index) {
@@ -246,8 +248,10 @@ public:
     size_t Size() const { return entries_.size(); }
     int32_t IdAt(uint32_t p) const {
         const auto& e = entries_[p];
-        return e.kind == User ? d_.users[e.index].id : e.kind == Site ? d_.sites[e.index].id
-                                                                      : int32_t(d_.groups[e.index].id);
+        return e.kind == User    ? d_.users[e.index].id
+             : e.kind == Site    ? d_.sites[e.index].id
+             : e.kind == Gateway ? kGatewayId
+                                 : int32_t(d_.groups[e.index].id);
     }
 
     void Write(ReplyWriter& w) const {
@@ -277,6 +281,10 @@ public:
                 id = s.id;
                 ip = s.ip;
                 category = s.category;
+            } else if (e.kind == Gateway) {
+                name = "Vigilox Monitor [GATEWAY]";
+                id = kGatewayId;
+                ip = (10u << 24) | 1u;
             } else {
                 const SampleGroup& g = d_.groups[e.index];
                 name = g.name;
@@ -784,9 +792,11 @@ void ResponseTree(const SampleData& d, const Selection& sel, ReplyWriter& w) {
     }
     NodeTable nodes(d);
     std::vector<std::string> rows;
+    if (!users.empty())
+        nodes.Add(NodeTable::Gateway, 0);
     for (auto& [u, v] : users) {
         nodes.AddUser(u);
-        rows.push_back(Hex(0) + Hex(uint32_t(d.users[u].id)) + Hex(std::min(v.first, 0xFFFFu)) +
+        rows.push_back(Hex(uint32_t(kGatewayId)) + Hex(uint32_t(d.users[u].id)) + Hex(std::min(v.first, 0xFFFFu)) +
                        Hex(std::min(v.second / v.first, 0xFFFFu)));
         for (auto it = pairs.lower_bound({u, 0}); it != pairs.end() && it->first.first == u; ++it) {
             nodes.AddSite(it->first.second);
