@@ -48,11 +48,14 @@ std::string ProgramDirectory() {
 void WriteSampleDatabase(const std::string& dir) {
     if (dir.empty())
         return;
-    for (auto& f : SampleDatabaseFiles()) {
-        std::string path = dir + "\\" + f.name;
-        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-            continue;
-        std::ofstream out(path, std::ios::binary);
+    // Only a folder without any of the files gets them: after a reset the truncated files and
+    // the missing third one stay as the reset left them.
+    auto files = SampleDatabaseFiles();
+    for (auto& f : files)
+        if (GetFileAttributesA((dir + "\\" + f.name).c_str()) != INVALID_FILE_ATTRIBUTES)
+            files.clear();
+    for (auto& f : files) {
+        std::ofstream out(dir + "\\" + f.name, std::ios::binary);
         out << f.content;
     }
     std::string ini = dir + "\\vurevid.ini";

@@ -10,7 +10,7 @@
 bool ReadHostControl(const char* variable, HostControl& control, std::string* error);
 // The installation's "Program Directory" (empty when the key or value is missing).
 std::string ProgramDirectory();
-// Writes the database files into dir when they are missing.
+// Writes the database files into dir when none of them is there (and vurevid.ini when missing).
 void WriteSampleDatabase(const std::string& dir);
 // Starts the hosted service on 127.0.0.1:control.port; false with a message.
 bool StartHostedService(const HostControl& control, std::string* error);

@@ -89,7 +89,8 @@ TEST_F(Vurevid, ControlFileSettings) {
     DeleteFileA(log.c_str());
     std::string db = RunFolder() + "\\vurevid-db";
     CreateDirectoryA(db.c_str(), nullptr);
-    DeleteFileA((db + "\\DIZUDADU.VX").c_str());
+    for (const char* f : {"DIZUDADU.VX", "DIZUDADU.VXS", "DIZUDADU.VXX"})
+        DeleteFileA((db + "\\" + f).c_str());
     Control("port 16240\nlog " + log + "\nnotify 2 Data collection started.\ndatabase " + db + "\n");
     ASSERT_TRUE(Load());
     ASSERT_NE(Start()(Notify), 0);
@@ -109,6 +110,11 @@ TEST_F(Vurevid, ControlFileSettings) {
     EXPECT_GT(content.str().size(), 44u);
     EXPECT_NE(GetFileAttributesA((db + "\\DIZUDADU.VXX").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributesA((db + "\\vurevid.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    // What a reset leaves stays: the third file gone, the others kept.
+    ASSERT_TRUE(DeleteFileA((db + "\\DIZUDADU.VXX").c_str()));
+    ASSERT_NE(Start()(Notify), 0);
+    Stop()();
+    EXPECT_EQ(GetFileAttributesA((db + "\\DIZUDADU.VXX").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(Vurevid, FailuresOnRequest) {
