@@ -147,8 +147,10 @@ int thumbPosition(HWND window, WPARAM wParam) {
 
 LRESULT rowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   int result = CHART_ERR_ARGUMENT;
+  bool paintNow = true;
   {
     ChartLock lock(window);
+    if (lock) paintNow = lock->redraw != 0;
     const auto* row = reinterpret_cast<const ChartRow*>(lParam);
     if (lock && (row || message == CWM_CHART_CLEARROWS)) {
       WindowRowHost host(window, lock.get());
@@ -164,7 +166,15 @@ LRESULT rowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
     }
   }
-  if (message <= CWM_CHART_CLEARROWS) RepaintChart(window);
+  if (message <= CWM_CHART_CLEARROWS) {
+    // With painting off the window is only invalidated: a bulk load then costs one background
+    // fill when the loop next paints, not one per row.
+    if (paintNow) {
+      RepaintChart(window);
+    } else {
+      InvalidateRect(window, nullptr, TRUE);
+    }
+  }
   return result;
 }
 

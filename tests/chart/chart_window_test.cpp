@@ -266,12 +266,16 @@ TEST_F(Properties, SliceExplodedRepaintsOnlyOnAChange) {
 TEST_F(Properties, RedrawOffPaintsOnlyTheBackgroundAndOnRepaints) {
   SendMessageA(chart, WM_SETREDRAW, 0, 0);
   const int before = Paints();
-  AddRow(10);
-  EXPECT_EQ(Paints(), before + 1);  // the background still comes
+  AddRow(10);  // the fifth row: no scroll bar yet, so no size change either
+  EXPECT_EQ(Paints(), before);  // invalidated only
+  UpdateWindow(chart);
+  EXPECT_EQ(Paints(), before + 1);  // one paint, of the background only
   EXPECT_EQ(Record()->redraw, 0);
   SendMessageA(chart, WM_SETREDRAW, 1, 0);
   EXPECT_EQ(Paints(), before + 2);
   EXPECT_EQ(Record()->redraw, 1);
+  ASSERT_EQ(Send(CWM_CHART_CLEARROWS), 0);
+  EXPECT_EQ(Paints(), before + 3);  // painting on: at once
 }
 
 TEST_F(Properties, ValueExtentGapValueAndOwnerFlags) {
