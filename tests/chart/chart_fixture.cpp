@@ -69,7 +69,7 @@ void ChartTest::SetUp() {
                            nullptr, GetModuleHandleA(nullptr), nullptr);
   }
   parent = shared;
-  ASSERT_TRUE(parent);
+  ASSERT_TRUE(parent) << "CreateWindow: error " << GetLastError();
   chart = CreateWindowA(kChartClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, 600, 400, parent, nullptr,
                         GetModuleHandleA(nullptr), nullptr);
   ASSERT_TRUE(chart);

@@ -10,7 +10,13 @@ if [ -z "${CUPS_SERVER:-}" ] || [ -z "$pdf_dir" ]; then
 fi
 title=chart-print-$$-$RANDOM
 export DVG_PRINT_TITLE=$title
-"$wine_run" "$exe" || exit 1
+# Wine's spooler may leave helper processes behind: they get a file, not ctest's output pipe.
+log=$(mktemp)
+"$wine_run" "$exe" >"$log" 2>&1 </dev/null
+rc=$?
+cat "$log"
+rm -f "$log"
+[ $rc = 0 ] || exit 1
 
 fail=0
 check() {  # description, command...
