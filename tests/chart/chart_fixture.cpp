@@ -64,11 +64,17 @@ void ChartTest::SetUp() {
   // One parent for the whole run: closing a top-level window waits for the display's window
   // state, children close at once.
   static HWND shared = nullptr;
-  if (!IsWindow(shared)) {
+  static HWND messageOnly = nullptr;
+  if (MessageOnly()) {
+    if (!IsWindow(messageOnly)) {
+      messageOnly = CreateWindowA("ChartTestParent", "chart test", 0, 0, 0, 700, 500, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    }
+  } else if (!IsWindow(shared)) {
     shared = CreateWindowA("ChartTestParent", "chart test", WS_POPUP | WS_VISIBLE, 0, 0, 700, 500, nullptr,
                            nullptr, GetModuleHandleA(nullptr), nullptr);
   }
-  parent = shared;
+  parent = MessageOnly() ? messageOnly : shared;
   ASSERT_TRUE(parent) << "CreateWindow: error " << GetLastError();
   chart = CreateWindowA(kChartClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, 600, 400, parent, nullptr,
                         GetModuleHandleA(nullptr), nullptr);

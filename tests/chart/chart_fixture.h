@@ -38,6 +38,8 @@ class ChartTest : public ::testing::Test {
   int rowRecordSize = 0;
 
  protected:
+  // Tests that never paint (printing) run under a message-only parent: no display needed.
+  virtual bool MessageOnly() const { return false; }
   void SetUp() override;
   void TearDown() override;
 

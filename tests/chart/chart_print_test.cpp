@@ -28,6 +28,7 @@ HDC printerDc() {
 
 class ChartPrint : public ChartTest {
  protected:
+  bool MessageOnly() const override { return true; }
   void MakeChart(const std::string& title, int rows) {
     static const char* names[] = {"alpha", "beta", "gamma"};
     ChartDescription d = Describe(26, 3, 5, CVT_DOUBLE);
