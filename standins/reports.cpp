@@ -310,18 +310,17 @@ private:
 // Columns of a reply: category numbers in column order.
 struct Columns {
     std::vector<uint32_t> numbers;
-    std::unordered_map<uint32_t, size_t> position;
+    // Category numbers are below 65536 (ports, sockets, ids): a direct table, looked up per access.
+    std::vector<int> position = std::vector<int>(65536, -1);
 
     void Set(std::vector<uint32_t> n) {
         numbers = std::move(n);
-        position.clear();
+        std::fill(position.begin(), position.end(), -1);
         for (size_t i = 0; i < numbers.size(); ++i)
-            position.emplace(numbers[i], i);
+            if (numbers[i] < position.size() && position[numbers[i]] < 0)
+                position[numbers[i]] = int(i);
     }
-    int Of(uint32_t number) const {
-        auto it = position.find(number);
-        return it == position.end() ? -1 : int(it->second);
-    }
+    int Of(uint32_t number) const { return number < position.size() ? position[number] : -1; }
     void Write(ReplyWriter& w) const {
         std::string e = "TrafficTypes:" + Hex(numbers.size());
         w.Entry(e);
@@ -384,7 +383,10 @@ void UsageRows(const SampleData& d, const ReportRequest& r, const Selection& sel
     };
     std::vector<Row> rows(n);
     std::vector<uint64_t> cells(n * k, 0);
-    std::unordered_map<uint64_t, uint64_t> pairs;
+    // (row, counterpart) and measure of each access, summed after sorting: far cheaper than a
+    // hash map of millions of pairs. Only when the request shows the main destination.
+    bool mainDestination = (r.flagsB & RQB_MAIN_DESTINATION) != 0;
+    std::vector<std::pair<uint64_t, uint64_t>> pairs;
     auto rowOf = [&](const SampleAccess& a) -> long {
         if (rowKind == SiteRows)
             return long(a.site);
@@ -413,8 +415,10 @@ void UsageRows(const SampleData& d, const ReportRequest& r, const Selection& sel
             if (c >= 0)
                 cells[size_t(row) * k + size_t(c)] += sel.Measure(part);
         });
-        uint64_t counterpart = rowKind == SiteRows ? a.user : a.site;
-        pairs[uint64_t(row) << 32 | counterpart] += sel.Measure(m);
+        if (mainDestination) {
+            uint64_t counterpart = rowKind == SiteRows ? a.user : a.site;
+            pairs.push_back({uint64_t(row) << 32 | counterpart, sel.Measure(m)});
+        }
     }
     if (r.flagsB & RQB_COMPARISON) {
         auto [from, to] = BaselineRange(r, sel.start, sel.end);
@@ -431,10 +435,15 @@ void UsageRows(const SampleData& d, const ReportRequest& r, const Selection& sel
     // Main destination: the counterpart with the largest share of each row.
     std::vector<long> top(n, -1);
     std::vector<uint64_t> best(n, 0);
-    for (auto& [key, value] : pairs) {
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < pairs.size();) {
+        uint64_t key = pairs[i].first, value = 0;
+        for (; i < pairs.size() && pairs[i].first == key; ++i)
+            value += pairs[i].second;
         size_t row = size_t(key >> 32);
         long other = long(key & 0xFFFFFFFF);
-        if (value > best[row] || (value == best[row] && top[row] >= 0 && other < top[row])) {
+        // Equal shares go to the lower counterpart: keys come in ascending order.
+        if (value > best[row] || top[row] < 0) {
             best[row] = value;
             top[row] = other;
         }
