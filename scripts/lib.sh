@@ -33,7 +33,7 @@ dvg_display() {
   if [ -z "${DISPLAY:-}" ]; then
     local fd_file
     fd_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -maxclients 1024 3>"$fd_file" >/dev/null 2>&1 &
     DVG_XVFB_PID=$!
     local i
     for i in $(seq 1 100); do [ -s "$fd_file" ] && break; sleep 0.1; done
