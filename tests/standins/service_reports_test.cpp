@@ -2,6 +2,7 @@
 // request's filters change them as they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <numeric>
 
@@ -156,6 +157,50 @@ TEST(ServiceReports, TimelineSlotsRunLatestFirstForUsageRequests) {
             EXPECT_EQ(last, kNow - 900);
         }
     }
+}
+
+TEST(ServiceReports, AccessLogOrderAndLogins) {
+    ServiceOptions o;
+    o.fixedNow = kNow;
+    TestService svc(o);
+    // Access log, sub-mode 4: by site, then user; lines "time,user,site,volume,duration,URL".
+    char text[160];
+    std::snprintf(text, sizeof text, "32890 %u:%u:0 0 110000 1 0 0 7:4:1 -1 1 0 10 0 0", kNow - 86400, kNow);
+    ReplyResult r = Ask(svc.Port(), REQ_REPORT, std::string(text) + '\0');
+    std::string all;
+    for (auto& f : r.frames)
+        all += f.payload;
+    size_t body = all.find("\n");
+    ASSERT_NE(body, std::string::npos);
+    // The lines start after the last node entry: its name's NUL, then id, address, MAC and
+    // category, each with its separator.
+    size_t start = all.rfind('\0', body) + 1;
+    for (int i = 0; i < 4; ++i)
+        start = all.find(':', start) + 1;
+    std::vector<std::pair<int32_t, int32_t>> keys;
+    std::string lines = all.substr(start);
+    ASSERT_EQ(lines.substr(lines.size() - 2), "\n\n") << "an empty line ends the list";
+    size_t at = 0;
+    while (at < lines.size() && lines[at] != '\n') {
+        size_t end = lines.find('\n', at);
+        std::string line = lines.substr(at, end - at);
+        unsigned t, user, site, volume, duration;
+        char url[200] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%X,%X,%X,%X,%X,%199s", &t, &user, &site, &volume, &duration, url), 6) << line;
+        EXPECT_EQ(std::string(url).substr(0, 7), "http://");
+        keys.push_back({-int32_t(site), int32_t(user)});
+        at = end + 1;
+    }
+    ASSERT_GT(keys.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << "site, then user";
+    // A login made to this service shows in the login report (kind 8, filter value 6).
+    Ask(svc.Port(), REQ_LOGIN, LoginBody("sales"));
+    std::snprintf(text, sizeof text, "32920 %u:%u:0 6 40000 1 6 0 8:1:1 -1 0 0 10 0 0", kNow - 86400, kNow + 1);
+    std::string logins;
+    for (auto& f : Ask(svc.Port(), REQ_REPORT, std::string(text) + '\0').frames)
+        logins += f.payload;
+    EXPECT_NE(logins.find("Sales"), std::string::npos) << "the group of the restricted login is in the node table";
+    EXPECT_NE(logins.find("6B49D200:7FFF0001:0:"), std::string::npos) << "time, access granted, 0";
 }
 
 TEST(ServiceReports, NodeFilterHidesNodes) {
