@@ -24,7 +24,9 @@ TEST(FrameRules, HelpTopics) {
     for (const Case& c : cases) {
         uint32_t topic = 0;
         EXPECT_EQ(FindHelpTopic(c.context, topic), c.found) << std::hex << c.context;
-        if (c.found) EXPECT_EQ(topic, c.topic);
+        if (c.found) {
+            EXPECT_EQ(topic, c.topic);
+        }
     }
     std::set<std::pair<uint32_t, uint32_t>> keys;
     for (const HelpTopicRow& row : HelpTopicTable()) {

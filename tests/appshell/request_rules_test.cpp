@@ -227,7 +227,9 @@ TEST(RequestRules, HandoverNamesOnlyRegisteredRequests) {
         EXPECT_EQ(ReportHandover::Find(path.c_str()), &r);
         std::string upper = path;
         for (char& c : upper) c = char(toupper(c));
-        if (upper != path) EXPECT_EQ(ReportHandover::Find(upper.c_str()), nullptr);
+        if (upper != path) {
+            EXPECT_EQ(ReportHandover::Find(upper.c_str()), nullptr);
+        }
         EXPECT_EQ(ReportHandover::Find((path + "0").c_str()), nullptr);
         EXPECT_EQ(ReportHandover::Find(path.substr(0, 8).c_str()), nullptr);
         EXPECT_EQ(ReportHandover::Find("C:\\report.dvg"), nullptr);

@@ -1,0 +1,36 @@
+// CDvgDoc: the document of the Main View, of every report window and of every timeline
+// window. Its requests, queries and refresh engine are those of ReportDocState; this class
+// ties them to the framework: templates, views, the saved Main View request, report windows.
+#pragma once
+#include "app/report_doc_state.h"
+#include "framework/document.h"
+
+class CDvgDoc : public CDocument, public ReportDocState {
+    DECLARE_DYNCREATE(CDvgDoc)
+
+public:
+    CDvgDoc();
+    ~CDvgDoc() override;
+
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const char* path) override;
+    void OnIdle() override;
+    void OnRefresh();
+
+    // Opens a report or timeline window for a filled request (its interval and, for a
+    // timeline, its times are set here). False when no window opened.
+    bool OpenReport(ReportRequest& request, const ReportRequest* second = nullptr);
+    // Writes the Main View's request to section Reports (Users and Sites displays only).
+    void SaveMainView();
+    static void OnRequestComplete(CDvgDoc* document, DVGReportData* data, int code);
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    bool NodeCounterShown() override;
+    int FetchNodeCount() override;
+    void OnResultsChanged() override;
+
+private:
+    bool m_mainViewSaved = false;
+};

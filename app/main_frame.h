@@ -1,0 +1,104 @@
+// The main frame with its toolbar, status panes, logo, tray icon and 1-s timer; the Main View
+// bar that hosts the Main View; the frames of the Main View (CToolFrame) and of the report
+// windows (CChildFrame).
+#pragma once
+#include <ctime>
+
+#include "framework/control_bars.h"
+#include "framework/mdi.h"
+
+class CToolFrame;
+
+class CMainViewBar : public CDialogBar {
+public:
+    bool Create(CFrameWnd* parent, UINT templateId, DWORD style, UINT id);
+    void UpdateCounters();
+    SIZE CalcDynamicLayout(int length, DWORD mode) override;
+    void OnTabSelChange(NMHDR* header, LRESULT* result);
+    void OnConfigure();
+    void OnRefresh();
+    void OnUpdateConfigure(CCmdUI* ui);
+    bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // The tab's command id, 0 for none.
+    UINT TabCommand(int index) const;
+
+    SIZE m_sizeDocked{}, m_sizeFloating{};
+    int m_currentTab = 0;
+    UINT m_currentCommand = 0;
+    HWND m_tab = nullptr;
+    CToolFrame* m_hostedFrame = nullptr;
+
+    // Places the bottom row, the tabs and the hosted frame in the bar's client area.
+    void LayoutChildren();
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CMainFrame : public CMDIFrameWnd {
+public:
+    CMainFrame();
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    int OnCreate(CREATESTRUCTA* cs) override;
+    void OnDestroy() override;
+    void RecalcLayout() override;
+    void OnUpdateFrameTitle() override;
+    bool OnCmdMsg(UINT id, int code, void* extra, bool query = false) override;
+    void OnTimer(UINT_PTR id) override;
+    bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    void OnUpdateUptimePane(CCmdUI* ui);
+    void OnUpdateLoginPane(CCmdUI* ui);
+    void OnToggleNodeCounter();
+    void OnToggleRefreshCounter();
+    void OnViewMainView();
+    void OnUpdateViewMainView(CCmdUI* ui);
+    void OnWindowCascade();
+    void OnWindowTile();
+    void OnWindowArrange();
+    void OnAppExit();
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnResetDatabase(WPARAM wParam, LPARAM lParam);
+    void SetTrayIcon(bool add);
+    // Saves the show state, closes the documents (the Main View saves its request) and
+    // removes the tray icon: everything the end of a session must not lose.
+    void SaveForShutDown();
+
+    int m_menuPruned = 0;
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
+    HWND m_logo = nullptr;
+    HBITMAP m_logoBitmap = nullptr;
+    CMainViewBar m_wndMainViewBar;
+    std::time_t m_startTime;
+    CToolFrame* m_mainViewFrame = nullptr;
+    bool m_trayIconAdded = false;
+    bool m_shutDownSaved = false;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CToolFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CToolFrame)
+
+public:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    int OnCreate(CREATESTRUCTA* cs) override;
+    void OnUpdateFrameTitle() override {}
+    // The Main View answers through its view and document only.
+    bool OnCmdMsg(UINT id, int code, void* extra, bool query = false) override;
+    void PostNcDestroy() override;
+};
+
+class CChildFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CChildFrame)
+
+public:
+    void OnMDIActivate(bool activate, CWnd* activated, CWnd* deactivated) override;
+    int m_menuPruned = 0;
+};
+
+// Deletes the menu items of the report families that this build leaves out from the
+// "&Reports" menu of menu.
+void PruneReportsMenu(HMENU menu);
+// The main frame, null before it exists.
+CMainFrame* GetMainFrame();

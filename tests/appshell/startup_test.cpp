@@ -1,0 +1,257 @@
+// The real console executable started in folders of its own: every start-up path, the login
+// loop, a second start, the saved Main View request and the shut-down writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/protected_password.h"
+#include "console_process.h"
+#include "standins/service_server.h"
+
+namespace {
+constexpr const char kTitle[] = "Dorvale Vigilox";
+
+// The sample service on a loopback address of its own, port 16233 as the console expects.
+class Service {
+public:
+    explicit Service(const char* address) : server_(ServiceOptions{}) {
+        std::string error;
+        ok_ = server_.StartThread(address, 16233, &error);
+        EXPECT_TRUE(ok_) << error;
+    }
+    ~Service() {
+        if (ok_) server_.Stop();
+    }
+
+private:
+    SampleServiceServer server_;
+    bool ok_ = false;
+};
+
+std::string Config(const std::string& preferences, const std::string& more = "") {
+    return "[Preferences]\r\n" + preferences + more;
+}
+
+// The window as it is on the screen, as a 24-bit bitmap file for people to look at.
+bool SaveWindowPicture(HWND wnd, const std::string& path) {
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD size = static_cast<DWORD>(((w * 3 + 3) & ~3) * h);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + size;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    out.write(static_cast<const char*>(bits), size);
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return out.good();
+}
+
+// Closes the main window and waits for the process to end.
+DWORD CloseConsole(ConsoleProcess& console, HWND main) {
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    return console.Wait();
+}
+}  // namespace
+
+TEST(ConsoleStart, RemoteServerLogsInShowsTheFrameAndSavesOnExit) {
+    Service service("127.0.0.2");
+    ConsoleProcess console("remote", false);  // no data library: a remote server needs none
+    // 300 ids saved by an earlier run, over the key and its continuations.
+    std::string ids;
+    std::string head = "32817 -3600:0:300 4 d0000 1 0 0 1:3:3 -1 0 0 10 0 300";
+    std::string first = head, cont0, cont1;
+    for (int i = 0; i < 300; ++i) {
+        std::string id = " " + std::to_string(2147418113 + i);
+        if (first.size() + id.size() < 255)
+            first += id;
+        else if (cont0.size() + id.size() < 255)
+            cont0 += id;
+        else
+            cont1 += id;
+    }
+    console.WriteFile("dvg.cfg", Config("DVGServer=127.0.0.2\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n",
+                                        "[Reports]\r\nMainView=" + first + "\r\nMainView-0=" + cont0.substr(1) +
+                                            "\r\nMainView-1=" + cont1.substr(1) + "\r\n"));
+    ASSERT_TRUE(console.Start());
+    HWND main = console.WaitForWindow(kTitle);
+    ASSERT_NE(main, nullptr) << "the main window did not open";
+    EXPECT_TRUE(console.WaitForFileText("dvg.log", "DVG started"));
+    // No data library was looked for: nothing is loaded for a remote server.
+    EXPECT_EQ(CloseConsole(console, main), 0u);
+    std::string cfg = console.ReadFile("dvg.cfg");
+    size_t at = cfg.find("MainView=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(cfg.find(" 2147418412"), std::string::npos) << "the last id is saved again";
+    EXPECT_NE(cfg.find("MainView-1="), std::string::npos);
+}
+
+TEST(ConsoleStart, MissingDataLibraryEndsTheStartWithItsErrorCode) {
+    ConsoleProcess console("nolibrary", false);
+    console.WriteFile("dvg.cfg", Config(""));
+    ASSERT_TRUE(console.Start());
+    ConsoleBox box;
+    ASSERT_TRUE(console.WaitForDialog("Failed to load vurevid.dll", box)) << box.text;
+    EXPECT_NE(box.text.find("Error code 126."), std::string::npos) << box.text;
+    ConsoleProcess::Click(box.wnd, IDOK);
+    EXPECT_NE(console.Wait(), STILL_ACTIVE);
+    EXPECT_EQ(console.ReadFile("dvg.log").find("DVG started"), std::string::npos);
+}
+
+TEST(ConsoleStart, FailingLibraryInitialisationEndsTheStart) {
+    ConsoleProcess console("libinit", true);
+    console.WriteFile("control.txt", "fail-init\r\n");
+    console.WriteFile("dvg.cfg", Config(""));
+    ASSERT_TRUE(console.Start("", "DVG_VUREVID_CONTROL=" + console.FilePath("control.txt")));
+    ConsoleBox box;
+    ASSERT_TRUE(console.WaitForDialog("Data collection module initialization failed.", box));
+    ConsoleProcess::Click(box.wnd, IDOK);
+    EXPECT_NE(console.Wait(), STILL_ACTIVE);
+}
+
+TEST(ConsoleLogin, WrongAutoLoginThenPromptThenRightPassword) {
+    ConsoleProcess console("autologin", true);
+    console.WriteFile("dvg.cfg", Config("AutoLogin=1\r\nAutoLoginPassword=wrong\r\n"));
+    ASSERT_TRUE(console.Start());
+    ConsoleBox box;
+    ASSERT_TRUE(console.WaitForDialog("Error processing server request", box)) << box.text;
+    ConsoleProcess::Click(box.wnd, IDRETRY);
+    ConsoleBox prompt;
+    ASSERT_TRUE(console.WaitForDialog("Enter Password", prompt));
+    ConsoleProcess::SetText(prompt.wnd, 1137, "admin");
+    ConsoleProcess::Click(prompt.wnd, IDOK);
+    HWND main = console.WaitForWindow(kTitle);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(CloseConsole(console, main), 0u);
+    // The password never reaches the log.
+    EXPECT_EQ(console.ReadFile("dvg.log").find("admin"), std::string::npos);
+}
+
+TEST(ConsoleLogin, ProtectedAutoLoginPasswordLogsIn) {
+    Service service("127.0.0.5");
+    ConsoleProcess console("protected", false);
+    std::string stored = ProtectConfigPassword("admin");
+    ASSERT_FALSE(stored.empty());
+    console.WriteFile("dvg.cfg",
+                      Config("DVGServer=127.0.0.5\r\nAutoLogin=1\r\nAutoLoginPassword=" + stored + "\r\n"));
+    ASSERT_TRUE(console.Start());
+    HWND main = console.WaitForWindow(kTitle);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(CloseConsole(console, main), 0u);
+    // Never written back, never logged.
+    EXPECT_NE(console.ReadFile("dvg.cfg").find(stored), std::string::npos);
+    EXPECT_EQ(console.ReadFile("dvg.log").find("admin"), std::string::npos);
+}
+
+TEST(ConsoleLogin, ThreeWrongPasswordsEndTheStart) {
+    ConsoleProcess console("threefail", true);
+    console.WriteFile("dvg.cfg", Config(""));
+    ASSERT_TRUE(console.Start());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ConsoleBox prompt;
+        ASSERT_TRUE(console.WaitForDialog("Enter Password", prompt)) << attempt;
+        ConsoleProcess::SetText(prompt.wnd, 1137, "nope");
+        ConsoleProcess::Click(prompt.wnd, IDOK);
+        ConsoleBox error;
+        ASSERT_TRUE(console.WaitForDialog("Error processing server request", error)) << attempt;
+        ConsoleProcess::Click(error.wnd, IDRETRY);
+    }
+    ConsoleBox last;
+    ASSERT_TRUE(console.WaitForDialog("3 password attempts failed.", last));
+    EXPECT_NE(last.text.find("Try again later."), std::string::npos);
+    ConsoleProcess::Click(last.wnd, IDOK);
+    EXPECT_NE(console.Wait(), STILL_ACTIVE);
+}
+
+TEST(ConsoleLogin, ExitAtThePromptEndsTheStart) {
+    ConsoleProcess console("exitprompt", true);
+    console.WriteFile("dvg.cfg", Config(""));
+    ASSERT_TRUE(console.Start());
+    ConsoleBox prompt;
+    ASSERT_TRUE(console.WaitForDialog("Enter Password", prompt));
+    ConsoleProcess::Click(prompt.wnd, IDCANCEL);
+    EXPECT_NE(console.Wait(), STILL_ACTIVE);
+    EXPECT_EQ(console.ReadFile("dvg.log").find("DVG started"), std::string::npos);
+}
+
+TEST(ConsoleLogin, ServiceComingUpLateIsWaitedFor) {
+    ConsoleProcess console("late", false);
+    console.WriteFile("dvg.cfg", Config("DVGServer=127.0.0.3\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n"));
+    ASSERT_TRUE(console.Start());
+    ConsoleBox progress;
+    // The login's progress window shows while no service answers.
+    ASSERT_TRUE(console.WaitForDialog("Contacting Server", progress));
+    Service service("127.0.0.3");
+    HWND main = console.WaitForWindow(kTitle, 90000);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(CloseConsole(console, main), 0u);
+}
+
+TEST(ConsoleStart, SecondStartRestoresTheFirstWindow) {
+    Service service("127.0.0.4");
+    const std::string cfg = Config("DVGServer=127.0.0.4\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n");
+    ConsoleProcess first("first", false);
+    first.WriteFile("dvg.cfg", cfg);
+    ASSERT_TRUE(first.Start());
+    HWND main = first.WaitForWindow(kTitle);
+    ASSERT_NE(main, nullptr);
+    ShowWindow(main, SW_MINIMIZE);
+    ConsoleProcess second("second", false);
+    second.WriteFile("dvg.cfg", cfg);
+    ASSERT_TRUE(second.Start());
+    // It logs in, finds the first window and ends.
+    EXPECT_NE(second.Wait(), STILL_ACTIVE);
+    ConsoleBox box;
+    EXPECT_FALSE(second.WaitForDialog("", box, 100));
+    EXPECT_FALSE(IsIconic(main));
+    EXPECT_EQ(second.ReadFile("dvg.log").find("DVG started"), std::string::npos);
+    EXPECT_EQ(CloseConsole(first, main), 0u);
+}
+
+TEST(ConsoleStart, MainWindowScreenshot) {
+    ConsoleProcess console("screenshot", true);
+    console.WriteFile("dvg.cfg", Config("AutoLogin=1\r\nAutoLoginPassword=admin\r\n"));
+    ASSERT_TRUE(console.Start());
+    HWND main = console.WaitForWindow(kTitle);
+    ASSERT_NE(main, nullptr);
+    // Let the Main View's first query come back before the picture is taken.
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 3000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(50);
+    }
+    const char* binary = std::getenv("DVG_BINARY_DIR");
+    ASSERT_NE(binary, nullptr);
+    std::string path = std::string("Z:") + binary + "/appshell-main-window.bmp";
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    SetForegroundWindow(main);
+    EXPECT_TRUE(SaveWindowPicture(main, path)) << path;
+    RECT r{};
+    GetWindowRect(main, &r);
+    EXPECT_GT(r.right - r.left, 300);
+    EXPECT_EQ(CloseConsole(console, main), 0u);
+}
