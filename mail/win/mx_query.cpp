@@ -40,17 +40,14 @@ bool AskServer(uint32_t server, const std::string& labels, std::vector<std::stri
         for (int datagrams = 0; datagrams < 64; ++datagrams) {
             DWORD elapsed = GetTickCount() - start;
             if (elapsed >= timeoutMs) break;
+            // A receive time-out rather than select: the wait is for this one socket only.
             DWORD left = timeoutMs - elapsed;
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(s, &readable);
-            timeval wait = {static_cast<long>(left / 1000), static_cast<long>(left % 1000) * 1000};
-            if (select(0, &readable, nullptr, nullptr, &wait) <= 0) break;
+            setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&left), sizeof left);
             uint8_t reply[kDnsMaxMessage];
             int n = recv(s, reinterpret_cast<char*>(reply), sizeof reply, 0);
             if (n == SOCKET_ERROR) {
                 if (WSAGetLastError() == WSAEMSGSIZE) continue;  // longer than any reply of ours
-                break;
+                break;  // timed out, or refused
             }
             std::vector<std::string> names;
             DnsReplyStatus status;

@@ -189,19 +189,17 @@ class SilentAddress {
 public:
     SilentAddress(const char* address, unsigned short port) : peer_(address, port, nullptr, 0) {
         sockaddr_in a = Address(address, peer_.port());
+        // The first filler's handshake ends in the backlog and fills it; the others (and every
+        // later attempt) get no answer.
         for (int i = 0; i < 3; ++i) {
             SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-            u_long nb = 1;
-            ioctlsocket(s, FIONBIO, &nb);
+            if (i > 0) {
+                u_long nb = 1;
+                ioctlsocket(s, FIONBIO, &nb);
+            }
             connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
             fillers_.push_back(s);
         }
-        // Once one filler's handshake has ended the backlog is full: later attempts get no answer.
-        fd_set writable;
-        FD_ZERO(&writable);
-        for (SOCKET s : fillers_) FD_SET(s, &writable);
-        timeval wait = {5, 0};
-        select(0, nullptr, &writable, nullptr, &wait);
     }
     ~SilentAddress() {
         for (SOCKET s : fillers_) closesocket(s);
