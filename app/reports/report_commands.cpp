@@ -1,5 +1,7 @@
 #include "app/reports/report_commands.h"
 
+#include "app/request_rules.h"
+
 namespace {
 
 using D = ReportDialog;
@@ -149,8 +151,7 @@ void FinishReportCommand(uint32_t command, const ReportDialogOutcome& o, ReportR
     case 32834: case 32854: case 32855: r.reportKind = 4; r.colorScheme = 5; break;
     case 32835: case 32856: case 32857: r.reportKind = 5; r.colorScheme = 5; break;
     case 32848:
-        r.reportKind = 9;
-        r.colorScheme = 5;
+        SetOverviewLayout(r);
         CopyWithIds(r, second);
         second.colorScheme = 4;
         hasSecond = true;
@@ -183,7 +184,13 @@ void FinishReportCommand(uint32_t command, const ReportDialogOutcome& o, ReportR
         break;
     case 32905: case 32906: r.reportKind = 4; break;
     case 32907: case 32908: r.reportKind = 5; break;
-    case 32915: hasSecond = true; break;  // the caller builds the bandwidth companion
+    case 32915:
+        MakeBandwidthCompanion(r, second);
+        hasSecond = true;
+        break;
+    case 32916:
+        MakePerformanceCompanion(r, second);
+        break;
     default: break;
     }
 }

@@ -51,8 +51,7 @@ struct ReportDialogOutcome {
     int32_t now = 0;            // the current time (the Login report's all-data end)
 };
 
-// The "after" fields. The companions of the Bandwidth and Performance reports are the caller's
-// (ReportCommandInfo::companion).
+// The "after" fields, the second request of the commands that send two included.
 void FinishReportCommand(uint32_t command, const ReportDialogOutcome& outcome, ReportRequest& request,
                          ReportRequest& second, bool& hasSecond);
 

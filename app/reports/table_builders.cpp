@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/format.h"
+#include "app/lookup_names.h"
 #include "app/money.h"
 #include "app/reports/report_texts.h"
 #include "app/settings.h"
@@ -86,11 +87,7 @@ uint64_t PeriodSum(const CategoryCells& cells, const ByXReportData& data, uint32
 
 }  // namespace
 
-std::string TableSources::PortName(uint32_t scheme, int id) {
-    char text[32];
-    std::snprintf(text, sizeof text, scheme == 7 ? "Socket %d" : "Port %d", id);
-    return text;
-}
+std::string TableSources::PortName(uint32_t scheme, int id) { return DefaultPortName(int(scheme), id); }
 
 int TableSources::DatabaseVersion() { return g_dbVersion; }
 
@@ -123,12 +120,10 @@ VolumeCount CategoryCells::TrafficValue(const TTReportData& data, uint32_t row, 
     return data.GetCells()[size_t(row) * size_t(stride_) + size_t(column)];
 }
 
-PeriodCell PeriodCellZero() { return PeriodCell{0, 0}; }
-
 PeriodCell CategoryCells::PeriodValue(const ByXReportData& data, uint32_t row, int k) const {
     int column = Column(k);
     if (column < 0 || row >= data.GetRowCount())
-        return PeriodCellZero();
+        return PeriodCell{0, 0};
     return data.GetCells()[size_t(row) * size_t(stride_) + size_t(column)];
 }
 
@@ -409,8 +404,7 @@ void FillIpTable(ReportTable& table, IPReportData& result, TableSources& sources
         std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
         table.SetCell(row, 1, text);
         table.SetCell(row, 2, std::string(node.name, strnlen(node.name, sizeof node.name)));
-        std::snprintf(text, sizeof text, "%02X%02X%02X", m[0], m[1], m[2]);
-        std::string vendor = sources.MacVendor(text);
+        std::string vendor = sources.MacVendor(MacVendorKey(m));
         if (vendor.size() > 260)
             vendor.resize(260);
         table.SetCell(row, 3, vendor);

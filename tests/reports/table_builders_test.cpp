@@ -202,7 +202,7 @@ TEST(TrafficTypes, OverviewWithBothProtocols) {
     ReportTable t;
     FillTrafficTypeTable(t, *a, b.get(), sources);
     EXPECT_EQ(Headers(t), (std::vector<std::string>{"Name", "Share - IP", "Share - IPX", "Top Talker"}));
-    EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"Port 80", "Port 443", "Socket 1105", std::string(126, '.'), "",
+    EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"#80", "#443", "#0451H", std::string(126, '.'), "",
                                                       "Total for IP", "Total for IPX", "", "Grand Total"}));
     EXPECT_EQ(t.rows[0].Cell(1), "75% -     3 KB");
     EXPECT_EQ(t.rows[0].Cell(3), "alice");
@@ -224,13 +224,13 @@ TEST(TrafficTypes, ByUsersAndDaily) {
     Sources sources;
     ReportTable t;
     FillTrafficTypeTable(t, *users, nullptr, sources);
-    EXPECT_EQ(Headers(t), (std::vector<std::string>{"Name", "Port 80", "Port 443"}));
+    EXPECT_EQ(Headers(t), (std::vector<std::string>{"Name", "#80", "#443"}));
     EXPECT_EQ(t.rows[0].cells, (std::vector<std::string>{"alice", "1 KB", "2 KB"}));
 
     auto daily = MakeResult(MakeRequest(4, 6), "TrafficTypes:1:50:Rows:1:F4240:0:0:400:5:"s);
     ASSERT_TRUE(daily && daily->IsComplete());
     FillTrafficTypeTable(t, *daily, nullptr, sources);
-    EXPECT_EQ(Headers(t), (std::vector<std::string>{"Time", "Port 80"}));
+    EXPECT_EQ(Headers(t), (std::vector<std::string>{"Time", "#80"}));
     EXPECT_EQ(t.rows[0].cells, (std::vector<std::string>{FormatDateTime(0xF4240), "100% alice"}));
 }
 

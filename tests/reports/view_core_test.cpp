@@ -185,6 +185,11 @@ TEST(ReportCommands, SecondRequestsDetailAndRanges) {
     EXPECT_EQ(second.reportKind, 9u);
     EXPECT_EQ(second.colorScheme, 4u);
 
+    DefaultReportRequest(32915, doc, {}, r, second, hasSecond);
+    EXPECT_TRUE(hasSecond) << "the bandwidth graph's request";
+    EXPECT_EQ(second.reportKind, 6u);
+    EXPECT_EQ(second.colorScheme, 3u);
+
     BeginReportCommand(32903, doc, r, second);
     r.bothProtocols = 1;
     r.SetIds(ids, 1);
