@@ -92,6 +92,7 @@
 #define IDS_COMPANY 57348
 #define ID_INDICATOR_UPTIME 58000
 #define ID_INDICATOR_LOGIN 58001
+
 // Report displays: table headers, legend labels, captions
 #define IDS_PREVIOUS_DAY 1045
 #define IDS_PREVIOUS_WEEK 1046
