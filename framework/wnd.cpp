@@ -42,6 +42,11 @@ CWnd::CreationHook::CreationHook(CWnd* wnd) : previous_(g_wndInit) {
     if (g_hookUsers++ == 0) g_cbtHook = SetWindowsHookExA(WH_CBT, CbtHookProc, nullptr, GetCurrentThreadId());
 }
 
+void CWnd::SetCreationTarget(CWnd* wnd) {
+    // Without a hook nothing would bind it, and a stale target could catch a later window.
+    if (g_hookUsers > 0) g_wndInit = wnd;
+}
+
 CWnd::CreationHook::~CreationHook() {
     g_wndInit = previous_;
     if (--g_hookUsers == 0 && g_cbtHook) {

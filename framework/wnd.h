@@ -137,6 +137,11 @@ public:
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, bool deep = true);
 
 protected:
+    // While a creation hook is installed (CreationHook), the next window created on this
+    // thread binds to wnd; for windows that the system creates on its own later (property
+    // pages).
+    static void SetCreationTarget(CWnd* wnd);
+
     // Binds this object to wnd and routes its messages here; used by the creation hook.
     void BindAndSubclass(HWND wnd);
 

@@ -17,3 +17,6 @@
 #define IDC_STATUS 1258
 #define IDS_HELLO 1
 #define IDS_LONG 2
+#define IDD_PAGE1 130
+#define IDD_PAGE2 131
+#define IDD_PAGE3 132
