@@ -659,6 +659,9 @@ RequestStatus CheckRequest(const RequestFrames& req) {
 }
 
 ServiceReply HandleRequest(RequestContext& cx, const RequestFrames& req) {
+    // With the real clock the traffic goes on: slots that passed since the last request are added.
+    if (!cx.state.options.fixedNow)
+        cx.state.data.ExtendTo(cx.state.Now());
     if (IsStore(req.code) && !cx.holdsLock)
         return Error(RC_NO_WRITE_LOCK, "no write lock");
     const std::string& body = req.bodies[0];

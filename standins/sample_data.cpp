@@ -178,72 +178,9 @@ SampleData SampleData::Generate(uint32_t endTime, int scale) {
         d.groups[size_t(g)].members.push_back(d.users[size_t(i)].id);
     }
 
-    // Traffic: each user has favourite sites; work hours on weekdays, a little at weekends.
-    std::vector<std::vector<uint32_t>> favourites(static_cast<size_t>(userCount));
-    for (int i = 0; i < userCount; ++i) {
-        for (int k = 0; k < 12; ++k)
-            favourites[size_t(i)].push_back(rnd.Below(uint32_t(siteCount)));
-        // One intranet host each.
-        favourites[size_t(i)].push_back(uint32_t((i % (siteCount / 40 ? siteCount / 40 : 1)) * 40 + 7) % uint32_t(siteCount));
-    }
-    for (uint32_t slot = d.startTime; slot < d.endTime; slot += kSlotSeconds) {
-        uint32_t dayOfWeek = (slot / 86400 + 4) % 7;  // 1970-01-01 was a Thursday
-        uint32_t hour = (slot % 86400) / 3600;
-        bool weekend = dayOfWeek == 0 || dayOfWeek == 6;
-        bool work = hour >= 8 && hour < 18;
-        // Someone is always working (shifts, servers), so every hour has some traffic.
-        uint32_t percent = weekend ? (work ? 6 : 3) : (work ? 30 : (hour >= 6 && hour < 22 ? 8 : 4));
-        for (int i = 0; i < userCount; ++i) {
-            if (!rnd.Chance(percent))
-                continue;
-            int n = 1 + int(rnd.Below(2));
-            for (int k = 0; k < n; ++k) {
-                SampleAccess a;
-                a.time = slot;
-                a.user = uint32_t(i);
-                const auto& fav = favourites[size_t(i)];
-                a.site = rnd.Chance(80) ? fav[rnd.Below(uint32_t(fav.size()))] : rnd.Below(uint32_t(siteCount));
-                const SampleSite& s = d.sites[a.site];
-                if (s.intranet)
-                    a.traffic = uint8_t(rnd.Chance(60) ? 9 + rnd.Below(3) : 2);
-                else if (s.category == kWebmailCategory)
-                    a.traffic = uint8_t(rnd.Chance(50) ? 3 + rnd.Below(2) : 1);
-                else if (s.category == 15)
-                    a.traffic = uint8_t(rnd.Chance(50) ? 8 : 0);
-                else {
-                    uint32_t r = rnd.Below(100);
-                    a.traffic = uint8_t(r < 55 ? 0 : r < 85 ? 1 : r < 90 ? 2 : r < 94 ? 7 : r < 97 ? 5 : 6);
-                }
-                a.seconds = uint16_t(5 + rnd.Below(kSlotSeconds - 5));
-                uint32_t kb = 1 + rnd.Below(400);
-                if (a.traffic == 8 || a.traffic == 2)
-                    kb *= 20;
-                a.bytesIn = kb * 1024 + rnd.Below(1024);
-                a.bytesOut = a.bytesIn / (4 + rnd.Below(12)) + 200;
-                a.path = uint8_t(rnd.Below(uint32_t(std::size(kPaths))));
-                d.accesses.push_back(a);
-            }
-            // Now and then a blocked attempt at an adult or games site.
-            if (rnd.Chance(2)) {
-                uint32_t site = rnd.Below(uint32_t(siteCount));
-                for (uint32_t step = 0; step < uint32_t(siteCount); ++step) {
-                    uint32_t c = d.sites[(site + step) % uint32_t(siteCount)].category;
-                    if (c == kAdultCategory || c == kGamesCategory) {
-                        site = (site + step) % uint32_t(siteCount);
-                        break;
-                    }
-                }
-                d.events.push_back({slot + rnd.Below(kSlotSeconds), 4, d.users[size_t(i)].id, d.sites[site].id});
-            }
-        }
-        // The administrator logs in every weekday morning, a viewer now and then.
-        if (!weekend && (slot % 86400) == 8 * 3600)
-            d.events.push_back({slot + 120, 6, -1, 0});
-        if (!weekend && (slot % 86400) == 10 * 3600 && dayOfWeek % 2)
-            d.events.push_back({slot + 300, 6, 0, 0});
-        if (!weekend && (slot % 86400) == 14 * 3600 && dayOfWeek == 3)
-            d.events.push_back({slot + 60, 6, int32_t(kSampleFirstGroupId), 0});
-    }
+    // Traffic, slot by slot; ExtendTo adds the slots that time brings later in the same way.
+    d.endTime = d.startTime;
+    d.ExtendTo(endTime - endTime % kSlotSeconds);
     std::stable_sort(d.events.begin(), d.events.end(),
                      [](const SampleEvent& a, const SampleEvent& b) { return a.time < b.time; });
 
@@ -378,6 +315,102 @@ SampleData SampleData::Generate(uint32_t endTime, int scale) {
         d.schedules.push_back(t);
     }
     return d;
+}
+
+namespace {
+
+// Each user's favourite sites: the same for the same table sizes, whatever else happened.
+std::vector<std::vector<uint32_t>> MakeFavourites(size_t userCount, size_t siteCount) {
+    Random rnd(0x5EED0002u);
+    std::vector<std::vector<uint32_t>> favourites(userCount);
+    size_t intranetHosts = siteCount / 40 ? siteCount / 40 : 1;
+    for (size_t i = 0; i < userCount; ++i) {
+        for (int k = 0; k < 12; ++k)
+            favourites[i].push_back(rnd.Below(uint32_t(siteCount)));
+        // One intranet host each.
+        favourites[i].push_back(uint32_t(((i % intranetHosts) * 40 + 7) % siteCount));
+    }
+    return favourites;
+}
+
+}  // namespace
+
+void SampleData::ExtendTo(uint32_t now) {
+    if (users.empty() || sites.empty() || trafficTypes.size() < 12)
+        return;
+    if (favourites_.size() != users.size())
+        favourites_ = MakeFavourites(users.size(), sites.size());
+    uint32_t end = now - now % kSlotSeconds;
+    // A long pause adds at most the length of the data set.
+    if (end > endTime + kSampleDays * 86400)
+        endTime = end - kSampleDays * 86400;
+    const int userCount = int(users.size());
+    const int siteCount = int(sites.size());
+    size_t firstEvent = events.size();
+    for (uint32_t slot = endTime; slot < end; slot += kSlotSeconds) {
+        // Every slot draws from its own sequence, so slots added later match a fresh start.
+        Random rnd(0x5EED0001u ^ (uint64_t(slot) * 0x9E3779B97F4A7C15ull));
+        uint32_t dayOfWeek = (slot / 86400 + 4) % 7;  // 1970-01-01 was a Thursday
+        uint32_t hour = (slot % 86400) / 3600;
+        bool weekend = dayOfWeek == 0 || dayOfWeek == 6;
+        bool work = hour >= 8 && hour < 18;
+        // Someone is always working (shifts, servers), so every hour has some traffic.
+        uint32_t percent = weekend ? (work ? 6 : 3) : (work ? 30 : (hour >= 6 && hour < 22 ? 8 : 4));
+        for (int i = 0; i < userCount; ++i) {
+            if (!rnd.Chance(percent))
+                continue;
+            int n = 1 + int(rnd.Below(2));
+            for (int k = 0; k < n; ++k) {
+                SampleAccess a;
+                a.time = slot;
+                a.user = uint32_t(i);
+                const auto& fav = favourites_[size_t(i)];
+                a.site = rnd.Chance(80) ? fav[rnd.Below(uint32_t(fav.size()))] : rnd.Below(uint32_t(siteCount));
+                const SampleSite& s = sites[a.site];
+                if (s.intranet)
+                    a.traffic = uint8_t(rnd.Chance(60) ? 9 + rnd.Below(3) : 2);
+                else if (s.category == kWebmailCategory)
+                    a.traffic = uint8_t(rnd.Chance(50) ? 3 + rnd.Below(2) : 1);
+                else if (s.category == 15)
+                    a.traffic = uint8_t(rnd.Chance(50) ? 8 : 0);
+                else {
+                    uint32_t r = rnd.Below(100);
+                    a.traffic = uint8_t(r < 55 ? 0 : r < 85 ? 1 : r < 90 ? 2 : r < 94 ? 7 : r < 97 ? 5 : 6);
+                }
+                a.seconds = uint16_t(5 + rnd.Below(kSlotSeconds - 5));
+                uint32_t kb = 1 + rnd.Below(400);
+                if (a.traffic == 8 || a.traffic == 2)
+                    kb *= 20;
+                a.bytesIn = kb * 1024 + rnd.Below(1024);
+                a.bytesOut = a.bytesIn / (4 + rnd.Below(12)) + 200;
+                a.path = uint8_t(rnd.Below(uint32_t(std::size(kPaths))));
+                accesses.push_back(a);
+            }
+            // Now and then a blocked attempt at an adult or games site.
+            if (rnd.Chance(2)) {
+                uint32_t site = rnd.Below(uint32_t(siteCount));
+                for (uint32_t step = 0; step < uint32_t(siteCount); ++step) {
+                    uint32_t c = sites[(site + step) % uint32_t(siteCount)].category;
+                    if (c == kAdultCategory || c == kGamesCategory) {
+                        site = (site + step) % uint32_t(siteCount);
+                        break;
+                    }
+                }
+                events.push_back({slot + rnd.Below(kSlotSeconds), 4, users[size_t(i)].id, sites[site].id});
+            }
+        }
+        // The administrator logs in every weekday morning, a viewer now and then.
+        if (!weekend && (slot % 86400) == 8 * 3600)
+            events.push_back({slot + 120, 6, -1, 0});
+        if (!weekend && (slot % 86400) == 10 * 3600 && dayOfWeek % 2)
+            events.push_back({slot + 300, 6, 0, 0});
+        if (!weekend && (slot % 86400) == 14 * 3600 && dayOfWeek == 3)
+            events.push_back({slot + 60, 6, int32_t(kSampleFirstGroupId), 0});
+    }
+    if (end > endTime)
+        endTime = end;
+    std::stable_sort(events.begin() + long(firstEvent), events.end(),
+                     [](const SampleEvent& a, const SampleEvent& b) { return a.time < b.time; });
 }
 
 int SampleData::UserIndex(int32_t id) const {

@@ -110,6 +110,10 @@ public:
     uint32_t nextAlertId = 1;
     uint32_t nextScheduleId = 1;
 
+    // Adds the traffic of the slots from the end of the data to now (the service keeps
+    // recording while it runs); nothing for a time at or before the end.
+    void ExtendTo(uint32_t now);
+
     // Lookups by node id; -1 when unknown.
     int UserIndex(int32_t id) const;
     int SiteIndex(int32_t id) const;
@@ -123,6 +127,9 @@ public:
     std::string UrlOf(const SampleAccess& a) const;
     // The host part of a site name (its "[...]" part dropped).
     static std::string HostOf(const std::string& siteName);
+
+private:
+    std::vector<std::vector<uint32_t>> favourites_;
 };
 
 // "a.b.c.d" of a host-order address.

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <algorithm>
 
 #include "standins/data_files.h"
 #include "tests/standins/service_test_client.h"
@@ -98,4 +100,28 @@ TEST(DataFiles, StoresSurviveARestartOfTheService) {
     for (auto& f : nodes.frames)
         all += f.payload;
     EXPECT_NE(all.find(std::string("2:192.168.1.11:Bruno the Second") + '\0'), std::string::npos);
+}
+
+TEST(SampleDataGrowth, SlotsAddedLaterMatchAFreshStart) {
+    uint32_t start = 1800000000;
+    SampleData grown = SampleData::Generate(start);
+    grown.ExtendTo(start + 3 * 3600 + 100);
+    SampleData fresh = SampleData::Generate(start + 3 * 3600);
+    EXPECT_EQ(grown.endTime, fresh.endTime);
+    // The fresh data set starts three hours later; from there on both hold the same accesses.
+    auto from = [](const SampleData& d, uint32_t t) {
+        std::vector<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>> v;
+        for (auto& a : d.accesses)
+            if (a.time >= t)
+                v.emplace_back(a.time, a.user, a.site, a.bytesIn);
+        return v;
+    };
+    auto a = from(grown, fresh.startTime), b = from(fresh, fresh.startTime);
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(std::is_sorted(grown.accesses.begin(), grown.accesses.end(),
+                               [](const SampleAccess& x, const SampleAccess& y) { return x.time < y.time; }));
+    size_t before = grown.accesses.size();
+    grown.ExtendTo(start + 3 * 3600 + 200);
+    EXPECT_EQ(grown.accesses.size(), before) << "nothing new within the same slot";
 }
