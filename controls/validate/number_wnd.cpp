@@ -1,0 +1,145 @@
+// "RoduzEze-ValidateNum": the numeric and currency edit control.
+#include "controls/validate/control_support.h"
+#include "controls/validate/core/number_state.h"
+#include "controls/validate/validate.h"
+
+using namespace validate;
+using namespace validate::win;
+
+namespace {
+
+bool BuildNumber(HWND wnd, const std::string& format, unsigned style) {
+    auto fresh = NumberState::Create(format, style, ResolveNumberSettings(style, ReadIntl()));
+    if (!fresh) return false;
+    const std::string display = fresh->display();
+    if (!InstallState(wnd, std::move(*fresh))) return false;
+    SetOwnStyle(wnd, style);
+    ShowLayout(wnd, display);
+    return true;
+}
+
+void Run(HWND wnd, NumberState* st, const Outcome& o) { Apply(wnd, o, st->display()); }
+
+}  // namespace
+
+LRESULT CALLBACK ValidateNumWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    bool passOn = false;  // per message, as in the picture control
+    LRESULT result = 0;
+    NumberState* st = GetState<NumberState>(wnd);
+    switch (msg) {
+    case WM_NCCREATE:
+        // The edit control takes its style from the creation record here: our bits would
+        // read as ES_PASSWORD, ES_MULTILINE, ES_UPPERCASE...
+        KeepOwnStyle(wnd, reinterpret_cast<CREATESTRUCTA*>(lp));
+        return CallEdit(wnd, msg, wp, lp);
+    case WM_CREATE: {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+        cs->style &= ~0xFFFFul;
+        result = CallEdit(wnd, msg, wp, lp);
+        if (result == -1) return result;
+        BuildNumber(wnd, EditText(wnd), OwnStyle(wnd));
+        SetFixedFont(wnd);
+        return result;
+    }
+    case WM_DESTROY:
+        FreeState<NumberState>(wnd);
+        passOn = true;
+        break;
+    case WM_NCDESTROY:
+        FreeState<NumberState>(wnd);
+        DropOwnStyle(wnd);
+        passOn = true;
+        break;
+    case WM_KILLFOCUS:
+        if (st && st->ReformatIfModified()) WriteText(wnd, std::string(st->display()));
+        passOn = true;
+        break;
+    case WM_KEYDOWN:
+        if (!st) break;
+        switch (wp) {
+        case VK_BACK:
+            Run(wnd, st, st->Backspace(EditSelection(wnd)));
+            break;
+        case VK_DELETE:
+            Run(wnd, st, ShiftDown() ? st->Cut(EditSelection(wnd)) : st->Delete(EditSelection(wnd)));
+            break;
+        case VK_INSERT:
+            if (ShiftDown())
+                Run(wnd, st, st->Paste(ClipboardText(wnd, NumberState::kMaxClipboardText), EditSelection(wnd)));
+            else
+                passOn = true;
+            break;
+        default:
+            passOn = true;
+        }
+        break;
+    case WM_SYSKEYDOWN:
+        passOn = wp != VK_BACK;
+        break;
+    case WM_CHAR: {
+        const int c = CharOf(wp);
+        if (!st || c == 8 || c == 0x7F || c == 0x1A || c < 0) break;
+        if (IsPrintable(static_cast<unsigned char>(c)))
+            Run(wnd, st, st->Type(static_cast<unsigned char>(c), EditSelection(wnd)));
+        else
+            passOn = true;
+        break;
+    }
+    case WM_CUT:
+        if (st) Run(wnd, st, st->Cut(EditSelection(wnd)));
+        break;
+    case WM_PASTE:
+        if (st) Run(wnd, st, st->Paste(ClipboardText(wnd, NumberState::kMaxClipboardText), EditSelection(wnd)));
+        break;
+    case WM_CLEAR:
+        if (st) Run(wnd, st, st->Delete(EditSelection(wnd)));
+        break;
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_CANUNDO:
+        break;
+    case CWM_VALIDATE_GETINPUTCOUNT:
+        if (!st || !lp) return kNoState;
+        *reinterpret_cast<int*>(lp) = st->InputCount();
+        break;
+    case CWM_VALIDATE_GETINPUT:
+        if (!st || !lp || static_cast<int>(wp) <= 0) return kNoState;
+        CopyBounded(st->Input(), reinterpret_cast<char*>(lp), static_cast<int>(wp));
+        break;
+    case CWM_VALIDATE_SETINPUT:
+        if (!st || !lp) return kNoState;
+        result = st->SetInput(reinterpret_cast<const char*>(lp));
+        if (result == kOk) Run(wnd, st, Outcome::TextAndCaret(st->firstNumberPosition()));
+        break;
+    case CWM_VALIDATE_GETPICTURE:
+        if (!st || !lp || static_cast<int>(wp) <= 0) return kNoState;
+        CopyBounded(st->format(), reinterpret_cast<char*>(lp), static_cast<int>(wp));
+        break;
+    case CWM_VALIDATE_SETPICTURE:
+        result = BuildNumber(wnd, lp ? reinterpret_cast<const char*>(lp) : "", static_cast<unsigned>(wp) & 0xFFFF)
+                     ? kOk
+                     : kRefusedLayout;
+        break;
+    case CWM_VALIDATE_GETDOUBLE:
+        if (!st || !lp) return kNoState;
+        *reinterpret_cast<double*>(lp) = st->Double();
+        break;
+    case CWM_VALIDATE_GETINT:
+        if (!st || !lp) return kNoState;
+        *reinterpret_cast<int*>(lp) = st->Int();
+        break;
+    case CWM_VALIDATE_GETLONG:
+        if (!st || !lp) return kNoState;
+        *reinterpret_cast<long*>(lp) = st->Int();
+        break;
+    case WM_SETTEXT:
+        if (!st || !lp) return kNoState;
+        result = st->SetText(reinterpret_cast<const char*>(lp));
+        if (result == kOk) Run(wnd, st, Outcome::TextAndCaret(st->firstNumberPosition()));
+        break;
+    default:
+        return CallEdit(wnd, msg, wp, lp);
+    }
+    if (passOn && IsWindow(wnd)) return CallEdit(wnd, msg, wp, lp);
+    return result;
+}
