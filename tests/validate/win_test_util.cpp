@@ -32,8 +32,8 @@ void CountBeep() { ++g_beeps; }
 }  // namespace
 
 Host::Host() {
-    // Not shown: without a window manager, Wine waits two seconds for every shown top-level
-    // window to unmap. Focus, selection and text work the same in a hidden one.
+    // Not shown: focus, selection and text work the same in a hidden window, and shown
+    // top-level windows are slow to come and go under Wine on the virtual display.
     wnd_ = CreateWindowExA(0, kHostClass, "validate test", WS_OVERLAPPEDWINDOW, 20, 20, 520, 400, nullptr, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
     SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
