@@ -36,6 +36,7 @@ Host::Host() {
     // top-level windows are slow to come and go under Wine on the virtual display.
     wnd_ = CreateWindowExA(0, kHostClass, "validate test", WS_OVERLAPPEDWINDOW, 20, 20, 520, 400, nullptr, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
+    EXPECT_TRUE(wnd_) << "host window not created, error " << GetLastError();
     SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrA(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Host::Proc));
 }
@@ -55,6 +56,7 @@ LRESULT CALLBACK Host::Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 HWND Host::Create(const char* cls, const char* text, DWORD style, int id) {
     HWND wnd = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | WS_BORDER | style, 5, nextY_, 480, 24, wnd_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+    EXPECT_TRUE(wnd) << cls << " \"" << text << "\" not created, error " << GetLastError();
     nextY_ += 30;
     return wnd;
 }
