@@ -4,6 +4,7 @@
 #include <ws2tcpip.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "standins/net.h"
 
@@ -88,7 +89,27 @@ void NetClose(NetSocket s) {
     closesocket(SOCKET(s));
 }
 
-int NetPoll(NetPollItem* items, int count, int timeoutMs) {
+namespace {
+// One entry per socket, as WSAPoll takes them. Wine's select turns a socket that stands in
+// several sets into several poll entries, which its server has been seen to trip over.
+struct PollEntry {
+    SOCKET fd;
+    SHORT events;
+    SHORT revents;
+};
+typedef int(WSAAPI* WsaPollProc)(PollEntry* entries, ULONG count, INT timeout);
+constexpr SHORT kPollIn = 0x0100 | 0x0200;  // POLLRDNORM | POLLRDBAND
+constexpr SHORT kPollOut = 0x0010;          // POLLWRNORM
+constexpr SHORT kPollTrouble = 0x0001 | 0x0002 | 0x0004;  // POLLERR | POLLHUP | POLLNVAL
+
+WsaPollProc FindWsaPoll() {
+    HMODULE ws2 = GetModuleHandleA("ws2_32.dll");
+    if (!ws2)
+        return nullptr;
+    return reinterpret_cast<WsaPollProc>(reinterpret_cast<void (*)()>(GetProcAddress(ws2, "WSAPoll")));
+}
+
+int SelectPoll(NetPollItem* items, int count, int timeoutMs) {
     fd_set reads, writes, errors;
     FD_ZERO(&reads);
     FD_ZERO(&writes);
@@ -113,6 +134,33 @@ int NetPoll(NetPollItem* items, int count, int timeoutMs) {
         SOCKET s = SOCKET(items[i].socket);
         items[i].readable = i < watched && (FD_ISSET(s, &reads) || FD_ISSET(s, &errors));
         items[i].writable = i < watched && FD_ISSET(s, &writes);
+    }
+    return n;
+}
+}  // namespace
+
+int NetPoll(NetPollItem* items, int count, int timeoutMs) {
+    static WsaPollProc wsaPoll = FindWsaPoll();
+    if (!wsaPoll)
+        return SelectPoll(items, count, timeoutMs);  // systems before WSAPoll
+    if (count <= 0) {
+        Sleep(DWORD(timeoutMs));
+        return 0;
+    }
+    std::vector<PollEntry> entries(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        entries[size_t(i)].fd = SOCKET(items[i].socket);
+        entries[size_t(i)].events = SHORT((items[i].wantRead ? kPollIn : 0) |
+                                          (items[i].wantWrite ? kPollOut : 0));
+        entries[size_t(i)].revents = 0;
+    }
+    int n = wsaPoll(entries.data(), ULONG(count), timeoutMs);
+    if (n < 0)
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        SHORT r = entries[size_t(i)].revents;
+        items[i].readable = (r & (kPollIn | kPollTrouble)) != 0;
+        items[i].writable = (r & kPollOut) != 0;
     }
     return n;
 }
