@@ -201,6 +201,34 @@ bool CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, bool query) {
     return app && app->OnCmdMsg(id, code, extra, query);
 }
 
+namespace {
+
+// Records what an update handler says without touching any item.
+class EnableProbe : public CCmdUI {
+public:
+    bool enabled = true;
+    void Enable(bool on) override {
+        enabled = on;
+        m_bEnableChanged = true;
+    }
+    void SetCheck(int) override {}
+    void SetText(const char*) override {}
+};
+
+}  // namespace
+
+bool CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (lParam == 0) {
+        // Menus and accelerators: keys still reach commands that the user interface shows
+        // disabled (a read-only console's write commands, say); those are refused here.
+        EnableProbe probe;
+        probe.m_nID = LOWORD(wParam);
+        OnCmdMsg(probe.m_nID, CN_UPDATE_COMMAND_UI, &probe);
+        if (!probe.enabled) return true;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
 bool CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
     case WM_CREATE:

@@ -102,6 +102,8 @@ public:
 
     bool OnCmdMsg(UINT id, int code, void* extra, bool query = false) override;
     bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // A menu item or accelerator whose update handler disables it does not run.
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateMessage(MSG* msg) override;
     void PostNcDestroy() override;
 

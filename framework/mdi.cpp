@@ -102,13 +102,22 @@ bool CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreate
                     cs.cx, cs.cy, frame->m_hWndMDIClient, nullptr, 0, context);
 }
 
-void CMDIChildWnd::OnMDIActivate(bool activate, CWnd*, CWnd* activated) {
+void CMDIChildWnd::OnMDIActivate(bool activate, CWnd* activated, CWnd*) {
     CMDIFrameWnd* frame = GetMDIFrame();
     if (!frame) return;
     if (activate)
         frame->MDISetMenu(m_hMenuShared);
     else if (!activated)
         frame->MDISetMenu(nullptr);
+}
+
+bool CMDIChildWnd::DestroyWindow() {
+    CMDIFrameWnd* frame = GetMDIFrame();
+    if (!m_hWnd || !frame || !frame->m_hWndMDIClient || ::GetParent(m_hWnd) != frame->m_hWndMDIClient)
+        return CFrameWnd::DestroyWindow();
+    // Through the client, which then activates the next child and updates its window list.
+    ::SendMessageA(frame->m_hWndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    return true;
 }
 
 void CMDIChildWnd::MDIActivate() {
@@ -141,7 +150,7 @@ bool CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     case WM_MDIACTIVATE: {
         HWND deactivated = reinterpret_cast<HWND>(wParam), activated = reinterpret_cast<HWND>(lParam);
         *result = Default();
-        OnMDIActivate(activated == m_hWnd, FromHandle(deactivated), FromHandle(activated));
+        OnMDIActivate(activated == m_hWnd, FromHandle(activated), FromHandle(deactivated));
         return true;
     }
     case WM_CLOSE:

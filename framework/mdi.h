@@ -33,6 +33,8 @@ public:
                    CWnd* parent = nullptr, CCreateContext* context = nullptr) override;
     virtual void OnMDIActivate(bool activate, CWnd* activated, CWnd* deactivated);
     void MDIActivate();
+    // MDI children are destroyed through their client (WM_MDIDESTROY).
+    bool DestroyWindow() override;
     CMDIFrameWnd* GetMDIFrame() const;
     void OnSize(UINT type, int cx, int cy) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
