@@ -56,11 +56,17 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd*) {
     context.m_pCurrentDoc = doc;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
-    if (!frame->LoadFrame(m_nIDResource, 0, nullptr, &context)) {
-        if (frame->IsWindow())
+    // A window that fails in its creation is destroyed before LoadFrame returns; the frame must
+    // not delete itself then, or nobody could tell whether it still exists.
+    frame->m_bAutoDelete = false;
+    bool ok = frame->LoadFrame(m_nIDResource, 0, nullptr, &context);
+    frame->m_bAutoDelete = true;
+    if (!ok) {
+        if (frame->IsWindow()) {
+            frame->m_bAutoDelete = false;
             frame->DestroyWindow();
-        else
-            delete frame;
+        }
+        delete frame;
         return nullptr;
     }
     return frame;

@@ -304,5 +304,5 @@ void CFrameWnd::PostNcDestroy() {
         app->m_pMainWnd = nullptr;
         PostQuitMessage(0);
     }
-    delete this;
+    if (m_bAutoDelete) delete this;
 }

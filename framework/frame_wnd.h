@@ -111,6 +111,7 @@ public:
     HACCEL m_hAccelTable = nullptr;
     HMENU m_hMenuDefault = nullptr;
     bool m_bAutoMenuEnable = true;
+    bool m_bAutoDelete = true;  // deleted with its window
     UINT m_nIDResource = 0;
 
 protected:

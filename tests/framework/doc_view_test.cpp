@@ -145,4 +145,24 @@ TEST_F(DocViewTest, OpeningAndClosing) {
     EXPECT_TRUE(TakeQuit());
 }
 
+class FailingFrame : public TestFrame {
+    DECLARE_DYNCREATE(FailingFrame)
+
+public:
+    int OnCreate(CREATESTRUCTA*) override { return -1; }
+};
+IMPLEMENT_DYNCREATE(FailingFrame)
+
+TEST(DocTemplate, AFrameThatFailsItsCreationLeavesNothingBehind) {
+    g_log.clear();
+    TestApp app;
+    AfxGetDocManager()->AddDocTemplate(
+        new CMultiDocTemplate(IDR_SDI, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(FailingFrame), RUNTIME_CLASS(TestView)));
+    int docs = TestDoc::alive, frames = TestFrame::alive;
+    EXPECT_EQ(AfxGetDocManager()->OnFileNew(), nullptr);
+    EXPECT_EQ(AfxGetDocManager()->OpenDocumentFile("#7"), nullptr);
+    EXPECT_EQ(TestDoc::alive, docs);
+    EXPECT_EQ(TestFrame::alive, frames);
+}
+
 }  // namespace
