@@ -7,6 +7,10 @@
 
 namespace chartgeo {
 
+namespace {
+constexpr int kMaxMeasuredLabels = 8192;
+}  // namespace
+
 double GapRatio(int setting) {
   if (setting <= 1) return 0.0;
   return std::min((setting - 1) * 0.2, 0.6);
@@ -24,6 +28,9 @@ int WidestLabel(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* 
                 int last, int atLeast) {
   int widest = atLeast;
   char text[kChartTextSize];
+  // An axis with more labels than any window has pixel pairs ends at draw level 3 anyway;
+  // measuring all of an owner's huge count would only stall the paint.
+  if (last > first && static_cast<long long>(last) - first > kMaxMeasuredLabels) last = first + kMaxMeasuredLabels;
   for (int i = first; i <= last; ++i) {
     const int n = GetChartLabelText(window, r, kind, i, text);
     if (n > 0) widest = std::max(widest, measure.TextWidth(text, n));

@@ -79,6 +79,7 @@ class ChartPaintTest : public ChartTest {
     ChartDescription d = Describe(type, series, 6);
     d.xAxis.gap = 2;
     d.yAxis.origin.i = origin;
+    d.yAxis.labelMode = CLM_NUMBERS;
     d.zAxis.labelMode = CLM_NUMBERS;
     d.zAxis.step.i = 1;
     d.flags = flags;
@@ -112,6 +113,10 @@ TEST_F(ChartPaintTest, EveryTypeDrawsAndTheSheetIsSaved) {
     chart = CreateWindowA(kChartClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth, kHeight, parent, nullptr,
                           GetModuleHandleA(nullptr), nullptr);
     MakeChart(type);
+    char xTitle[] = "Day", yTitle[] = "Hits";
+    Send(CWM_CHART_SETAXISTITLE, 0, reinterpret_cast<LPARAM>(xTitle));
+    Send(CWM_CHART_SETAXISTITLE, 1, reinterpret_cast<LPARAM>(yTitle));
+    Send(CWM_CHART_SETGRID, 0, 4);
     Canvas canvas(kWidth, kHeight);
     Draw(canvas);
     const COLORREF background = canvas.at(2, 2);
