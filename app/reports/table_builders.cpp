@@ -404,7 +404,7 @@ void FillIpTable(ReportTable& table, IPReportData& result, TableSources& sources
         std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
         table.SetCell(row, 1, text);
         table.SetCell(row, 2, std::string(node.name, strnlen(node.name, sizeof node.name)));
-        std::string vendor = sources.MacVendor(MacVendorKey(m));
+        std::string vendor = sources.MacVendor(m);
         if (vendor.size() > 260)
             vendor.resize(260);
         table.SetCell(row, 3, vendor);

@@ -30,8 +30,8 @@ public:
     virtual bool CategoryName(int id, std::string& name) { (void)id; name.clear(); return false; }
     // The name of an IP port (scheme 6) or IPX socket (scheme 7).
     virtual std::string PortName(uint32_t scheme, int id);
-    // The card maker of the first three MAC bytes as six upper-case hexadecimal digits.
-    virtual std::string MacVendor(const std::string& key) { (void)key; return std::string(); }
+    // The maker of a network card from its address (its first three bytes).
+    virtual std::string MacVendor(const unsigned char mac[6]) { (void)mac; return std::string(); }
     // The database version (g_dbVersion by default).
     virtual int DatabaseVersion();
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/format.h"
+#include "app/lookup_names.h"
 #include "app/money.h"
 #include "app/reports/report_texts.h"
 #include "app/reports/table_builders.h"
@@ -39,7 +40,9 @@ public:
         else if (id == 2) name = "Games";
         return !name.empty();
     }
-    std::string MacVendor(const std::string& key) override { return key == "00A0C9" ? "Intel" : ""; }
+    std::string MacVendor(const unsigned char mac[6]) override {
+        return MacVendorKey(mac) == "00A0C9" ? "Intel" : "";
+    }
 };
 
 // Two usage rows: alice 1:00 and 2048 bytes with bob as main destination, bob 30 s and 3 MiB.
