@@ -52,9 +52,11 @@ constexpr int kFaceCorners[6][4] = {{0, 1, 2, 3}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2
 int items(const ChartRecord* r) { return std::max(r->description.seriesCount, 0) * std::max(r->plottedPoints, 0); }
 
 void faceCorners(View3D& view, const ChartRecord* r, int item, int face, POINT out[4]) {
+  const long vertices = chartgeo::BufferCapacity(r->faceVerticesHandle, 4);
   for (int c = 0; c < 4; ++c) {
     const long entry = static_cast<long>(item) * 24 + face * 4 + c;
-    const long corner = r->faceVertices ? r->faceVertices[entry] : static_cast<long>(item) * 8 + kFaceCorners[face][c];
+    const long corner = r->faceVertices && entry < vertices ? r->faceVertices[entry]
+                                                            : static_cast<long>(item) * 8 + kFaceCorners[face][c];
     out[c] = view.BufferPoint(corner);
   }
 }
@@ -102,8 +104,15 @@ void drawFace(HDC dc, View3D& view, ChartRecord* r, int item, int face) {
   DrawBoxFace(dc, r, pts, item, kind);
 }
 
+// Whether the point buffer holds the 8 corners of an item (an axis count changed since the
+// buffers were sized leaves fewer).
+bool holdsItem(const ChartRecord* r, int item) {
+  return (static_cast<long>(item) + 1) * 8 <= chartgeo::BufferCapacity(r->pointBufferHandle, sizeof(ChartPoint3));
+}
+
 int valueFaceOf(const ChartRecord* r, int item) {
   const int vf = r->visibleFaces[0];
+  if (!holdsItem(r, item)) return vf;
   const ChartPoint3& top = r->pointBuffer[static_cast<long>(item) * 8];
   return top.y > 0 ? vf : (vf == 0 ? 5 : 0);
 }
@@ -288,6 +297,7 @@ void drawInOrder(HDC dc, ChartRecord* r, View3D& v, DrawItem drawItem) {
 
 // The zero-level face of a ribbon segment below 0.
 void zeroFace(HDC dc, ChartRecord* r, View3D& v, int k) {
+  if (!holdsItem(r, k)) return;
   const ChartPoint3* c = r->pointBuffer + static_cast<long>(k) * 8;
   const int y0 = c[0].y, y1 = c[1].y;
   if (y0 >= 0 && y1 >= 0) return;

@@ -259,4 +259,30 @@ TEST_F(ChartPaintTest, RotatingTheViewKeepsBoxesDrawn) {
   }
 }
 
+TEST_F(ChartPaintTest, DegenerateSettingsPaintWithoutFault) {
+  // One visible row, a Y step of 0, no Y divisions, rows summing to 0: every type still paints
+  // (possibly nothing) and the control keeps answering.
+  for (int type : kAllTypes) {
+    for (int variant = 0; variant < 3; ++variant) {
+      if (IsWindow(chart)) DestroyWindow(chart);
+      chart = CreateWindowA(kChartClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth, kHeight, parent, nullptr,
+                            GetModuleHandleA(nullptr), nullptr);
+      ChartDescription d = Describe(type, 4, variant == 0 ? 1 : 6);
+      d.yAxis.labelMode = CLM_NUMBERS;
+      if (variant == 1) d.yAxis.step.i = 0;
+      if (variant == 2) d.yAxis.count = 0;
+      ASSERT_EQ(Create(d), 0) << type;
+      for (int i = 0; i < 3; ++i) {
+        std::int32_t x = i;
+        std::int32_t values[4] = {};
+        ChartRow row{&x, values, nullptr, 0};
+        Send(CWM_CHART_ADDROW, 0, reinterpret_cast<LPARAM>(&row));
+      }
+      Canvas canvas(kWidth, kHeight);
+      EXPECT_EQ(Send(CWM_CHART_DRAW, reinterpret_cast<WPARAM>(canvas.dc())), 0) << type << "/" << variant;
+      EXPECT_EQ(Query(CWM_CHART_GETSERIESCOUNT), 4);
+    }
+  }
+}
+
 }  // namespace
