@@ -498,7 +498,10 @@ int PrepareFlatData(ChartRecord* r) {
           break;
         case 43: {
           auto logY = [&](int row) {
-            return truncInt(std::log10(std::max(rows.at(row, s), 1.0)) * r->divisionHeight);
+            // Exact decades stay exact: some C libraries give log10(10) a hair below 1.
+            double l = std::log10(std::max(rows.at(row, s), 1.0));
+            if (std::fabs(l - std::round(l)) < 1e-9) l = std::round(l);
+            return truncInt(l * r->divisionHeight);
           };
           segment(out, k, w * p, logY(p), w * (p + 1), logY(q));
           break;
