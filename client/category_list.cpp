@@ -3,28 +3,19 @@
 #include <cstring>
 
 #include "client/reply_upload.h"
-#include "client/write_lock.h"
+#include "client/list_lock.h"
 
 CCategoryList::~CCategoryList() {
     ReleaseLock();
 }
 
 void CCategoryList::ReleaseLock() {
-    if (!m_lockNotHeld) {
-        m_lockNotHeld = 1;
-        theWriteLock.Unlock();
-    }
+    ReleaseListLock(m_lockNotHeld);
 }
 
 bool CCategoryList::Load(bool takeLock) {
-    // A reload gives back the lock of the earlier load first, so that the lock is never held
-    // twice by one list.
-    ReleaseLock();
-    if (takeLock) {
-        if (!theWriteLock.Lock(nullptr))
-            return false;
-        m_lockNotHeld = 0;
-    }
+    if (!RenewListLock(m_lockNotHeld, takeLock))
+        return false;
     m_ownsRecords = 1;
     m_changedCount = 0;
     m_code = REQ_GET_CATEGORIES;

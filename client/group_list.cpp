@@ -1,26 +1,19 @@
 #include "client/group_list.h"
 
 #include "client/reply_upload.h"
-#include "client/write_lock.h"
+#include "client/list_lock.h"
 
 CGroupList::~CGroupList() {
     ReleaseLock();
 }
 
 void CGroupList::ReleaseLock() {
-    if (!m_lockNotHeld) {
-        m_lockNotHeld = 1;
-        theWriteLock.Unlock();
-    }
+    ReleaseListLock(m_lockNotHeld);
 }
 
 bool CGroupList::Load(bool takeLock) {
-    ReleaseLock();
-    if (takeLock) {
-        if (!theWriteLock.Lock(nullptr))
-            return false;
-        m_lockNotHeld = 0;
-    }
+    if (!RenewListLock(m_lockNotHeld, takeLock))
+        return false;
     m_ownsRecords = 1;
     m_code = REQ_GET_GROUPS;
     ResetRequest();
