@@ -7,6 +7,7 @@
 #include "app/dvg_app.h"
 #include "app/main_frame.h"
 #include "app/node_ids.h"
+#include "app/reports/report_command_map.h"
 #include "app/request_rules.h"
 #include "app/saved_request.h"
 #include "app/startup_settings.h"
@@ -19,6 +20,7 @@ IMPLEMENT_DYNCREATE(CDvgDoc)
 
 BEGIN_MESSAGE_MAP(CDvgDoc, CDocument)
     ON_COMMAND(ID_VIEW_REFRESH, OnRefresh)
+    DVG_REPORT_COMMAND_ENTRIES
 END_MESSAGE_MAP()
 
 CDvgDoc::CDvgDoc() : ReportDocState(this) {}

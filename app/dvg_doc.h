@@ -24,6 +24,11 @@ public:
     void SaveMainView();
     static void OnRequestComplete(CDvgDoc* document, DVGReportData* data, int code);
 
+    // Report commands (app/reports/report_command_doc.cpp): refused, or opened with the
+    // command's request; true when a report window opened.
+    bool RunReportCommand(UINT id);
+    void OnReportCommand(UINT id);
+
     DECLARE_MESSAGE_MAP()
 
 protected:

@@ -3,9 +3,10 @@ dvg_win_library(dvg_app_shell SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dvg_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/login.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dvg_doc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reports/report_command_doc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dvg_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame.cpp
-  DEPS dvg_app_shell_core dvg_app_settings dvg_app_password dvg_app_dataside dvg_client
+  DEPS dvg_app_shell_core dvg_reports_core dvg_app_settings dvg_app_password dvg_app_dataside dvg_client
        dvg_framework_docview dvg_chart ws2_32 shell32 comctl32)
 if(DVG_WIN32)
   add_executable(Dvg WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_SOURCE_DIR}/res/dvg.rc)
