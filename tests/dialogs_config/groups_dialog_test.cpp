@@ -15,6 +15,7 @@
 #include "dialogs/config/group_config_dlg.h"
 #include "dialogs/config/ip_range_dlg.h"
 #include "dialogs/config/list_box_util.h"
+#include "dialogs/config/select_groups_dlg.h"
 #include "res/resource.h"
 #include "service_fixture.h"
 
@@ -401,6 +402,38 @@ TEST_F(RangeDialogTest, CreateGroupCutsLongNames) {
     };
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_name, std::string(63, 'n'));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Select Groups ----
+
+class SelectGroupsTest : public ServiceFixture {};
+
+TEST_F(SelectGroupsTest, PreselectedIdsOrEveryGroupAndChosenIdsInListOrder) {
+    LoginAs("viewer");
+    struct Case {
+        std::vector<uint32_t> given;
+        size_t selected;
+    } cases[] = {{{}, 5}, {{0x7FFF0003, 0x7FFF0001}, 2}};
+    for (const Case& c : cases) {
+        Scripted<CSelectGroupsDlg> dlg;
+        dlg.m_ids = c.given;
+        size_t selected = 0;
+        dlg.script = [&](auto& d) {
+            selected = SelectedItems(d.GetDlgItemHwnd(IDC_SELECT_GROUPS_LIST)).size();
+            d.Click(IDOK);
+        };
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(selected, c.selected);
+        if (c.given.empty()) continue;
+        // Sorted by name: "Accounting" before "Sales".
+        EXPECT_EQ(dlg.m_ids, (std::vector<uint32_t>{0x7FFF0003, 0x7FFF0001}));
+    }
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(LogLinesOfCode(16).empty()) << "loaded without the write lock";
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "dialogs/config/select_groups_dlg.h"
+
+#include <algorithm>
+
+#include "dialogs/config/list_box_util.h"
+#include "framework/message_box.h"
+#include "res/resource.h"
+
+CSelectGroupsDlg::CSelectGroupsDlg(CWnd* parent) : CDialog(IDD_SELECT_GROUPS, parent) {}
+
+BOOL CSelectGroupsDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    HWND list = GetDlgItemHwnd(IDC_SELECT_GROUPS_LIST);
+    if (m_groups.Load(false)) {
+        uint32_t id = 0;
+        for (int n = 0; n < m_groups.GetGroupCount() && m_groups.GetNextGroupId(id) && id != kGroupReservedId; ++n) {
+            char name[64] = {};
+            m_groups.GetName(id, name, sizeof name - 1);
+            int index = AddListItem(list, name, LPARAM(id));
+            bool chosen = m_ids.empty() || std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
+            if (chosen) ::SendMessageA(list, LB_SETSEL, TRUE, index);
+        }
+    }
+    if (::SendMessageA(list, LB_GETCOUNT, 0, 0) <= 0) DvgMessageBox(IDS_NO_GROUP_DEFINED);
+    CenterWindow();
+    return TRUE;
+}
+
+void CSelectGroupsDlg::OnOK() {
+    HWND list = GetDlgItemHwnd(IDC_SELECT_GROUPS_LIST);
+    m_ids.clear();
+    for (int i : SelectedItems(list)) m_ids.push_back(uint32_t(::SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0)));
+    EndDialog(IDOK);
+}

@@ -1,0 +1,22 @@
+// "Select Groups": a multi-select list of the service's groups.
+//
+//   CSelectGroupsDlg dlg(this);
+//   dlg.m_ids = current;            // preselected; empty selects every group
+//   if (dlg.DoModal() == IDOK) current = dlg.m_ids;
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "client/group_list.h"
+#include "framework/dialog.h"
+
+class CSelectGroupsDlg : public CDialog {
+public:
+    explicit CSelectGroupsDlg(CWnd* parent = nullptr);
+
+    CGroupList m_groups;
+    std::vector<uint32_t> m_ids;   // preselected before, chosen after OK (list order)
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+};
