@@ -13,6 +13,8 @@ constexpr uint32_t kNewUsersItemData = 0xFFFFFFFFu;
 // 0x7FFFxxxx: bits 16 to 30 all set, the sign bit clear.
 constexpr bool IsGroupId(uint32_t id) { return (id & 0xFFFF0000u) == 0x7FFF0000u; }
 
+struct HWND__;
+
 struct CheckItem {
     uint32_t data;
     bool checked;
@@ -34,4 +36,10 @@ public:
     void FromItems(const std::vector<CheckItem>& items);
     // The check mark each item should carry.
     std::vector<bool> CheckMarks(const std::vector<CheckItem>& items) const;
+
+#ifdef _WIN32
+    // A check list box (check_list.h): empties the ids and reads its items.
+    void FromListBox(HWND__* listBox);
+    void ToListBox(HWND__* listBox) const;
+#endif
 };

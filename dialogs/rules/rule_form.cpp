@@ -157,3 +157,19 @@ RuleRecord NewRule(const char* name) {
     std::strncpy(r.name, name, kRuleNameMaxChars);
     return r;
 }
+
+SectionComboItem ParseSectionComboItem(const std::string& entry) {
+    SectionComboItem item;
+    size_t eq = entry.find('=');
+    std::string key = entry.substr(0, eq);
+    std::string value = eq == std::string::npos ? std::string() : entry.substr(eq + 1);
+    size_t i = 0;
+    while (i < key.size() && key[i] == ' ') ++i;
+    for (int digits = 0; i < key.size() && key[i] >= '0' && key[i] <= '9' && digits < 9; ++i, ++digits)
+        item.data = item.data * 10 + uint32_t(key[i] - '0');
+    item.selected = key.find('!') != std::string::npos;
+    size_t tick = value.find('`');
+    if (tick != std::string::npos) value = value.substr(tick + 1);
+    item.text = value.substr(0, value.find(','));
+    return item;
+}

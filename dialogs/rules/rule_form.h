@@ -43,3 +43,14 @@ void CopyRule(const RuleRecord& from, RuleRecord& to);
 void FreeRuleTexts(RuleRecord& rule);
 // A rule of the New button: every hour covered, the given name.
 RuleRecord NewRule(const char* name);
+
+// One "key=value" entry of a combo's configuration section: the item data is the key's
+// leading decimal number (0 without one, at most 9 digits read), the text the value after its
+// first backquote (the whole value without one) up to its first ','. A key with '!' marks the
+// entry to select.
+struct SectionComboItem {
+    uint32_t data = 0;
+    std::string text;
+    bool selected = false;
+};
+SectionComboItem ParseSectionComboItem(const std::string& entry);

@@ -253,3 +253,21 @@ TEST(RuleForm, NewRuleCoversEveryHour) {
     EXPECT_STREQ(copy.siteText, "x");
     FreeRuleTexts(copy);
 }
+
+TEST(RuleForm, ServiceSectionEntries) {
+    struct Case { const char* entry; uint32_t data; const char* text; bool selected; };
+    const Case cases[] = {
+        {"80=HTTP", 80, "HTTP", false},
+        {"21!=x`FTP,file transfer", 21, "FTP", true},
+        {"abc=plain", 0, "plain", false},
+        {"25", 25, "", false},
+        {"99999999999=big", 999999999, "big", false},
+        {"", 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SectionComboItem item = ParseSectionComboItem(c.entry);
+        EXPECT_EQ(item.data, c.data) << c.entry;
+        EXPECT_EQ(item.text, c.text) << c.entry;
+        EXPECT_EQ(item.selected, c.selected) << c.entry;
+    }
+}
