@@ -1,4 +1,5 @@
 // The layout: room for labels, titles and legend, the draw level and the plot geometry.
+#include <climits>
 #include <algorithm>
 #include <cmath>
 
@@ -54,22 +55,28 @@ struct Measures {
   int r;   // X-label band
 };
 
+// The last index of count items from first, without overflowing an int.
+int LastIndex(int first, int count) {
+  const long long last = static_cast<long long>(first) + count - 1;
+  return static_cast<int>(std::clamp<long long>(last, INT_MIN, INT_MAX));
+}
+
 Measures measureAll(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* r) {
   const ChartDescription& d = r->description;
   const int icon = measure.IconWidth();
   Measures out{};
   out.q = r->labelHeight;
-  out.m = WidestLabel(window, measure, r, 2, 0, d.seriesCount - 1, icon);
+  out.m = WidestLabel(window, measure, r, 2, 0, LastIndex(0, d.seriesCount), icon);
   if (HasLineKeys(d.chartType, d.seriesCount)) out.m += 38;
   const int visible = std::max(d.xAxis.count, 0);
   if (isHorizontalBar(d.chartType)) {
-    out.t = WidestLabel(window, measure, r, 0, r->firstVisibleRow, r->firstVisibleRow + visible - 1, icon);
+    out.t = WidestLabel(window, measure, r, 0, r->firstVisibleRow, LastIndex(r->firstVisibleRow, visible), icon);
   } else {
-    out.t = WidestLabel(window, measure, r, 1, 0, d.yAxis.count - 1, icon);
+    out.t = WidestLabel(window, measure, r, 1, 0, LastIndex(0, d.yAxis.count), icon);
   }
   out.r = out.q;
   if (((d.xAxis.labelMode >> 4) & 0xF) == 1) {
-    const int widest = WidestLabel(window, measure, r, 0, r->firstVisibleRow, r->firstVisibleRow + visible - 1, 0);
+    const int widest = WidestLabel(window, measure, r, 0, r->firstVisibleRow, LastIndex(r->firstVisibleRow, visible), 0);
     out.r = std::max(out.r, widest);
   }
   return out;
