@@ -379,6 +379,8 @@ int DVGReportData::ParseSiteEntry(char*& cursor, int& remaining) {
             return 0;
         }
         FreeSites();
+        m_siteMap.Reserve(count);
+        m_siteAliasMap.Reserve(count);
         m_sites = table;
         m_siteCount = int(count);
         m_sitesRead = 0;

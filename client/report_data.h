@@ -113,6 +113,7 @@ public:
     void Set(int32_t id, SiteNode* node);
     SiteNode* Lookup(int32_t id) const;
     void Clear() { map_.clear(); }
+    void Reserve(size_t count) { map_.reserve(count); }
     size_t Count() const { return map_.size(); }
 
 private:

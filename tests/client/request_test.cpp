@@ -575,6 +575,18 @@ TEST_F(ReportQueryTest, EchoMismatchIsMalformed) {
     EXPECT_EQ(Run(data, IpTable(3)), RC_BAD_RESPONSE);
 }
 
+TEST_F(ReportQueryTest, DocumentDeletesTheDataWhenToldOfItsReply) {
+    ASSERT_TRUE(StartService());
+    auto* data = new HeadOnlyData;
+    g_deleteWhenDone = true;
+    data->Init(IpTable(3), nullptr);
+    ASSERT_EQ(data->Start(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return !g_completed.empty(); }));
+    ASSERT_EQ(g_completed.size(), 1u);
+    EXPECT_EQ(g_completed[0].code, 0);
+    PumpFor(200);  // the connection went with the data; nothing of it runs any more
+}
+
 TEST_F(ReportQueryTest, RefusedConnectionAndDeletionInsideTheCompletion) {
     g_serverPort = SampleService::FreePort();  // nobody listens there
     auto* data = new HeadOnlyData;
