@@ -123,8 +123,9 @@ bool SampleService::Launch(const std::string& script, int port) {
                           " --script script.txt --log requests.log > port 2> service.err";
     if (!RunUnix(command))
         return false;
+    launched_ = true;
     port_ = port;
-    for (int i = 0; i < 100 && pid_ <= 0; ++i) {
+    for (int i = 0; i < 500 && pid_ <= 0; ++i) {
         pid_ = std::atoi(ReadFileText(Dos("pid")).c_str());
         if (pid_ <= 0)
             Sleep(10);
@@ -167,6 +168,9 @@ bool SampleService::Start(const std::string& script, int port) {
 }
 
 void SampleService::Stop() {
+    // A service launched from a busy machine may have written its pid file only now.
+    if (pid_ <= 0 && launched_)
+        pid_ = std::atoi(ReadFileText(Dos("pid")).c_str());
     if (pid_ > 0) {
         char command[64];
         std::snprintf(command, sizeof command, "kill %d", pid_);
@@ -175,6 +179,7 @@ void SampleService::Stop() {
         Sleep(200);
     }
     pid_ = 0;
+    launched_ = false;
 }
 
 std::vector<std::string> SampleService::LogLines() const {

@@ -46,6 +46,7 @@ private:
     std::string dir_;   // Unix path of the folder for this instance
     int port_ = 0;
     int pid_ = 0;
+    bool launched_ = false;  // the pid file is this object's own
     static int instances_;
 };
 
