@@ -13,6 +13,8 @@
 #include "client/protocol.h"
 #include "client/report_data.h"
 
+#include "bench/client/bench_frames.h"
+
 namespace {
 ReportRequest IpTable(uint32_t ids) {
     ReportRequest r;
@@ -24,25 +26,6 @@ ReportRequest IpTable(uint32_t ids) {
         list[i] = 100000 + i;
     r.SetIds(list.data(), ids);
     return r;
-}
-
-// Entries packed into frames as the service sends them: none split.
-std::string Frames(const std::vector<std::string>& entries) {
-    std::string wire, payload;
-    auto flush = [&] {
-        unsigned char head[kFrameHeaderSize];
-        WriteFrameHeaderWith(head, FRAME_REPLY, 1, uint16_t(payload.size()));
-        wire.append(reinterpret_cast<char*>(head), kFrameHeaderSize);
-        wire += payload;
-        payload.clear();
-    };
-    for (const std::string& e : entries) {
-        if (payload.size() + e.size() > size_t(kMaxPayload))
-            flush();
-        payload += e;
-    }
-    flush();
-    return wire;
 }
 
 std::string Reply(const ReportRequest& r, int sites) {

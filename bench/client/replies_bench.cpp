@@ -14,6 +14,8 @@
 #include "client/report_event_data.h"
 #include "client/report_traffic_data.h"
 
+#include "bench/client/bench_frames.h"
+
 namespace {
 constexpr int kRows = 100000;
 
@@ -24,25 +26,6 @@ ReportRequest Request(uint32_t kind) {
     r.reportKind = kind;
     r.colorScheme = 3;
     return r;
-}
-
-// The reply as the service sends it: entries packed into frames, none split.
-std::string Frames(const std::vector<std::string>& entries) {
-    std::string wire, payload;
-    auto flush = [&] {
-        unsigned char head[kFrameHeaderSize];
-        WriteFrameHeaderWith(head, FRAME_REPLY, 1, uint16_t(payload.size()));
-        wire.append(reinterpret_cast<char*>(head), kFrameHeaderSize);
-        wire += payload;
-        payload.clear();
-    };
-    for (const std::string& e : entries) {
-        if (payload.size() + e.size() > size_t(kMaxPayload))
-            flush();
-        payload += e;
-    }
-    flush();
-    return wire;
 }
 
 std::string Reply(uint32_t kind) {
