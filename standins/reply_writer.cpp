@@ -84,6 +84,11 @@ std::vector<std::string> ReplyWriter::Take() {
             before.resize(from);
         }
     }
+    // A whole reply of one short count ("0:") would never be looked at: the count is written
+    // with leading zeros instead.
+    if (frames_.size() == 1 && frames_[0].size() < 4 && frames_[0].size() >= 2 && frames_[0].back() == ':' &&
+        frames_[0].find_first_not_of("0123456789ABCDEF") == frames_[0].size() - 1)
+        frames_[0].insert(0, 4 - frames_[0].size(), '0');
     lastEntry_.clear();
     return std::move(frames_);
 }

@@ -331,8 +331,10 @@ ServiceReply StoreRule(RequestContext& cx, int code, const std::string& body) {
     SampleData& d = cx.state.data;
     RuleUpload up;
     ParseRuleUpload(body, code != REQ_DELETE_RULE, &up);
+    // The console addresses rules by their position in the list it loaded; an added rule goes
+    // last and the answer is the position a rule has after the store.
     std::string summary = "rule=" + std::to_string(up.id);
-    auto it = std::find_if(d.rules.begin(), d.rules.end(), [&](const SampleRule& r) { return r.id == up.id; });
+    auto it = up.id < d.rules.size() ? d.rules.begin() + std::ptrdiff_t(up.id) : d.rules.end();
     if (code == REQ_DELETE_RULE) {
         if (it == d.rules.end())
             return Error(RC_BAD_REQUEST, summary + " unknown");
@@ -362,7 +364,8 @@ ServiceReply StoreRule(RequestContext& cx, int code, const std::string& body) {
     it->siteText = (up.record.siteKind == 2 || up.record.siteKind == 4) ? up.siteText : "";
     it->users = up.ids;
     cx.state.SaveData();
-    return One(Number(it->id), summary + " stored=" + std::to_string(it->id));
+    uint32_t position = uint32_t(it - d.rules.begin());
+    return One(Number(position), summary + " stored=" + std::to_string(position));
 }
 
 ServiceReply CountSchedules(RequestContext& cx) {

@@ -224,6 +224,22 @@ TEST_F(FamiliesTest, GroupsWithReservedGroupAndAcknowledgedUpload) {
     EXPECT_FALSE(back.Save()) << "loaded without the lock";
 }
 
+TEST_F(FamiliesTest, EveryGroupDeletedThenLoadedAgain) {
+    LoginAsAdmin();
+    CGroupList groups;
+    ASSERT_TRUE(groups.Load(true));
+    for (uint32_t id = 0; groups.GetNextGroupId(id);)
+        ASSERT_TRUE(groups.DeleteGroup(id));
+    EXPECT_EQ(groups.GetGroupCount(), 0);
+    ASSERT_TRUE(groups.Save());
+    CGroupList back;
+    ASSERT_TRUE(back.Load(false)) << "a list without groups is a complete reply";
+    EXPECT_EQ(back.GetGroupCount(), 0);
+    uint32_t id = 0;
+    EXPECT_FALSE(back.GetNextGroupId(id));
+    EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(FamiliesTest, ListsReleaseTheLockWhenReloadedOrDestroyed) {
     LoginAsAdmin();
     {

@@ -39,3 +39,17 @@ TEST(ReplyWriter, AnEntryLongerThanAFrameIsCutAtASeparator) {
     EXPECT_EQ(frames[0].back(), ':');
     EXPECT_EQ(frames[0].size() + frames[1].size(), row.size());
 }
+
+TEST(ReplyWriter, AReplyOfOneShortCountIsWrittenWithLeadingZeros) {
+    struct Case {
+        uint64_t count;
+        const char* frame;
+    } cases[] = {{0, "000:"}, {0xA, "00A:"}, {0xAB, "0AB:"}, {0xABC, "ABC:"}};
+    for (const Case& c : cases) {
+        ReplyWriter w;
+        w.Hex(c.count);
+        auto frames = w.Take();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0], c.frame);
+    }
+}
