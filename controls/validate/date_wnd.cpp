@@ -1,5 +1,6 @@
 // "RoduzEze-ValidateDate": the date and time edit control.
 #include "controls/validate/control_support.h"
+#include "controls/validate/editing_messages.h"
 #include "controls/validate/core/date_state.h"
 #include "controls/validate/validate.h"
 
@@ -130,52 +131,10 @@ LRESULT CALLBACK ValidateDateWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         case VK_RIGHT:
             Run(wnd, st, st->Move(wp == VK_RIGHT, EditSelection(wnd)));
             break;
-        case VK_BACK:
-            Run(wnd, st, st->Backspace(EditSelection(wnd)));
-            break;
-        case VK_DELETE:
-            Run(wnd, st, ShiftDown() ? st->Cut(EditSelection(wnd)) : st->Delete(EditSelection(wnd)));
-            break;
-        case VK_INSERT:
-            if (ShiftDown())
-                Run(wnd, st, st->Paste(ClipboardText(wnd, DateState::kMaxClipboardText), EditSelection(wnd)));
-            break;
         default:
-            passOn = true;
+            if (!EditingKey(wnd, st, wp, Run))
+                passOn = wp != VK_INSERT;
         }
-        break;
-    case WM_SYSKEYDOWN:
-        passOn = wp != VK_BACK;
-        break;
-    case WM_CHAR: {
-        const int c = CharOf(wp);
-        if (!st || c == 8 || c == 0x7F || c == 0x1A || c < 0) break;
-        if (IsPrintable(static_cast<unsigned char>(c)))
-            Run(wnd, st, st->Type(static_cast<unsigned char>(c), EditSelection(wnd)));
-        else
-            passOn = true;
-        break;
-    }
-    case WM_CUT:
-        if (st) Run(wnd, st, st->Cut(EditSelection(wnd)));
-        break;
-    case WM_PASTE:
-        if (st) Run(wnd, st, st->Paste(ClipboardText(wnd, DateState::kMaxClipboardText), EditSelection(wnd)));
-        break;
-    case WM_CLEAR:
-        if (st) Run(wnd, st, st->Delete(EditSelection(wnd)));
-        break;
-    case WM_UNDO:
-    case EM_UNDO:
-    case EM_CANUNDO:
-        break;
-    case CWM_VALIDATE_GETINPUTCOUNT:
-        if (!st || !lp) return kNoState;
-        *reinterpret_cast<int*>(lp) = st->InputCount();
-        break;
-    case CWM_VALIDATE_GETINPUT:
-        if (!st || !lp || static_cast<int>(wp) <= 0) return kNoState;
-        CopyBounded(st->Input(), reinterpret_cast<char*>(lp), static_cast<int>(wp));
         break;
     case CWM_VALIDATE_SETINPUT:
         if (!st || !lp) return kNoState;
@@ -227,7 +186,8 @@ LRESULT CALLBACK ValidateDateWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     }
     default:
-        return CallEdit(wnd, msg, wp, lp);
+        if (!EditingMessage(wnd, st, msg, wp, lp, Run, passOn, result))
+            return CallEdit(wnd, msg, wp, lp);
     }
     if (passOn && IsWindow(wnd)) return CallEdit(wnd, msg, wp, lp);
     return result;

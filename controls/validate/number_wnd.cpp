@@ -1,5 +1,6 @@
 // "RoduzEze-ValidateNum": the numeric and currency edit control.
 #include "controls/validate/control_support.h"
+#include "controls/validate/editing_messages.h"
 #include "controls/validate/core/number_state.h"
 #include "controls/validate/validate.h"
 
@@ -57,54 +58,10 @@ LRESULT CALLBACK ValidateNumWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
         if (!st) break;
         switch (wp) {
-        case VK_BACK:
-            Run(wnd, st, st->Backspace(EditSelection(wnd)));
-            break;
-        case VK_DELETE:
-            Run(wnd, st, ShiftDown() ? st->Cut(EditSelection(wnd)) : st->Delete(EditSelection(wnd)));
-            break;
-        case VK_INSERT:
-            if (ShiftDown())
-                Run(wnd, st, st->Paste(ClipboardText(wnd, NumberState::kMaxClipboardText), EditSelection(wnd)));
-            else
-                passOn = true;
-            break;
         default:
-            passOn = true;
+            if (!EditingKey(wnd, st, wp, Run))
+                passOn = true;
         }
-        break;
-    case WM_SYSKEYDOWN:
-        passOn = wp != VK_BACK;
-        break;
-    case WM_CHAR: {
-        const int c = CharOf(wp);
-        if (!st || c == 8 || c == 0x7F || c == 0x1A || c < 0) break;
-        if (IsPrintable(static_cast<unsigned char>(c)))
-            Run(wnd, st, st->Type(static_cast<unsigned char>(c), EditSelection(wnd)));
-        else
-            passOn = true;
-        break;
-    }
-    case WM_CUT:
-        if (st) Run(wnd, st, st->Cut(EditSelection(wnd)));
-        break;
-    case WM_PASTE:
-        if (st) Run(wnd, st, st->Paste(ClipboardText(wnd, NumberState::kMaxClipboardText), EditSelection(wnd)));
-        break;
-    case WM_CLEAR:
-        if (st) Run(wnd, st, st->Delete(EditSelection(wnd)));
-        break;
-    case WM_UNDO:
-    case EM_UNDO:
-    case EM_CANUNDO:
-        break;
-    case CWM_VALIDATE_GETINPUTCOUNT:
-        if (!st || !lp) return kNoState;
-        *reinterpret_cast<int*>(lp) = st->InputCount();
-        break;
-    case CWM_VALIDATE_GETINPUT:
-        if (!st || !lp || static_cast<int>(wp) <= 0) return kNoState;
-        CopyBounded(st->Input(), reinterpret_cast<char*>(lp), static_cast<int>(wp));
         break;
     case CWM_VALIDATE_SETINPUT:
         if (!st || !lp) return kNoState;
@@ -138,7 +95,8 @@ LRESULT CALLBACK ValidateNumWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (result == kOk) Run(wnd, st, Outcome::TextAndCaret(st->firstNumberPosition()));
         break;
     default:
-        return CallEdit(wnd, msg, wp, lp);
+        if (!EditingMessage(wnd, st, msg, wp, lp, Run, passOn, result))
+            return CallEdit(wnd, msg, wp, lp);
     }
     if (passOn && IsWindow(wnd)) return CallEdit(wnd, msg, wp, lp);
     return result;
