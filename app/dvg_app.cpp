@@ -23,6 +23,7 @@
 #include "chart/chart_control.h"
 #include "client/report_socket.h"
 #include "client/write_lock.h"
+#include "controls/validate/validate.h"
 #include "framework/command_line.h"
 #include "framework/message_box.h"
 #include "framework/res_string.h"
@@ -132,7 +133,7 @@ BOOL CDvgApp::InitInstance() {
     g_showNumRows = ReadShowNumRows();
     WSADATA wsa;
     WSAStartup(MAKEWORD(1, 1), &wsa);
-    // The validating controls register here once they are part of the build.
+    RegisterValidateClasses(m_hInstance, 0);
     RegisterChartClass(m_hInstance, 0);
     g_runningReports = 0;
     g_maxRunningReports = ReadMaxRunningReports();
@@ -197,6 +198,7 @@ BOOL CDvgApp::InitInstance() {
 
 int CDvgApp::ExitInstance() {
     if (m_dataLibrary.Loaded()) m_dataLibrary.Stop();
+    ReleaseValidateClasses();
     ReleaseChartClass();
     WSACleanup();
     AfxGetDocManager()->DeleteTemplates();

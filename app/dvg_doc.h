@@ -27,6 +27,7 @@ public:
     // Report commands (app/reports/report_command_doc.cpp): refused, or opened with the
     // command's request; true when a report window opened.
     bool RunReportCommand(UINT id);
+    bool RunNodeOrTimeDialog(int dialog, ReportRequest& request, struct ReportDialogOutcome& outcome);
     void OnReportCommand(UINT id);
 
     DECLARE_MESSAGE_MAP()

@@ -1,6 +1,5 @@
-// Every report command that opens with its defaults (report options, a time range or no dialog),
-// sent to the real console as a menu command: the request the sample service receives carries
-// the command's fields.
+// Every report command of the menus, sent to the real console as a menu command and its dialog
+// answered with OK: the request the sample service receives carries the command's fields.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,7 +53,11 @@ std::vector<std::string> RunCommand(ConsoleProcess& console, HWND main, UINT com
             if (w != main && ClassName(w) == "#32770") ConsoleProcess::Click(w, IDOK);
         Sleep(50);
     }
-    if (lines.size() < before + count) return {};
+    if (lines.size() < before + count) {
+        for (HWND w : ProcessWindows(console.Pid()))
+            ADD_FAILURE() << "open: " << ClassName(w) << " \"" << WindowText(w) << "\"";
+        return {};
+    }
     return std::vector<std::string>(lines.begin() + std::ptrdiff_t(before), lines.end());
 }
 
@@ -92,6 +95,15 @@ TEST(ReportCommandsEndToEnd, EachCommandRequestsItsReport) {
         UINT command;
         long flagsA, flagsB, filterDimension, filterValue, kind, scheme;
     } cases[] = {
+        // The details first: they start from the Main View's request, or the active window's.
+        {32828, 6, 0xD0000, 1, 0, 1, 5},
+        {32829, 4, 0xD0000, 1, 0, 1, 5},
+        {32887, 2, 0x10000, 1, 0, 7, 1},
+        {32890, 0, 0x10000, 1, 0, 7, 1},
+        {32896, 6, 0x40000, 1, 4, 8, 1},
+        {32897, 4, 0x40000, 1, 4, 8, 1},
+        {32862, 4, 0x50000, 1, 0, 6, 5},
+        {32863, 6, 0x50000, 1, 0, 6, 5},
         {32817, 4, 0xD0000, 1, 0, -1, -1},
         {32818, 6, 0x50000, 1, 0, -1, -1},
         {32834, 4, 0x50000, 1, 0, 4, 5},
