@@ -149,6 +149,7 @@ BOOL CDvgApp::InitInstance() {
     if (!SettleDataSide()) return FALSE;
     // The preferences sheet adds its pages here once it is part of the build.
     RegisterReportReplies();
+    UseStringTableForReportTexts();
     UseReportSockets();
     g_reportCompleteHook = &CDvgDoc::OnRequestComplete;
     if (!RunLogin()) return FALSE;
