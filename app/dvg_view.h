@@ -14,8 +14,19 @@
 #include "app/view_displays.h"
 #include "framework/view.h"
 
+#include <functional>
+#include <string>
+
+class CDialog;
 class CDvgDoc;
 class DVGReportData;
+
+// The report options dialog on a request with a disable mask: true after OK. Null while the
+// dialog is not part of the build (Configure then reruns the request unchanged).
+using EditReportOptionsFn = bool (*)(ReportRequest& request, uint32_t disableMask);
+extern EditReportOptionsFn g_editReportOptions;
+// Tests: replaces the shell's open of an access-log URL.
+extern std::function<bool(const std::string& url)> g_viewShellOpen;
 
 constexpr UINT kBarListId = 10880;
 constexpr UINT kTrafficChartId = 10881;
@@ -77,6 +88,9 @@ public:
     // Tracks submenu position of menu 129 at a screen point; the command chosen is sent to the
     // view by the menu. False when the menu could not be shown.
     bool TrackPopup(int position, POINT screen, int32_t target, HMENU* prepared = nullptr);
+    // Opens a follow-up report through the document; runs a modal dialog of a command.
+    virtual bool OpenFollowUp(ReportRequest& request);
+    virtual int RunDialog(CDialog& dlg);
 
     // The view request and its saved follow-up copy.
     ReportRequest m_viewRequest;

@@ -77,7 +77,7 @@ void ViewTest::SetUp() {
                                 1000, 640, nullptr, nullptr));
     m_doc = new CDvgDoc;
     m_doc->m_bAutoDelete = false;
-    m_view = new CDvgView;
+    m_view = NewView();
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CDvgView);
     context.m_pCurrentDoc = m_doc;

@@ -34,6 +34,7 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
+    virtual CDvgView* NewView() { return new CDvgView; }
 
     // Sets the service's fault script (empty: none).
     static void SetScript(const std::string& text);
