@@ -150,7 +150,7 @@ void CDvgView::OnUrlWeb() {
     if (text.empty()) return;
     std::string url = SafeUrlToOpen(text);
     if (url.empty()) {
-        DvgMessageBox("This address cannot be opened in a browser.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        DvgMessageBox(IDS_URL_NOT_OPENED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     ShellOpenUrl(url);
@@ -391,8 +391,7 @@ void CDvgView::OnPopupCommand(UINT id) {
         case ID_POP_GO_FTP: {
             const char* scheme = id == ID_POP_GO_WEB ? "http://" : id == ID_POP_GO_NEWS ? "news://" : "ftp://";
             if (!OpenNodeWebPage(EntryOf(*node), scheme))
-                DvgMessageBox(id == ID_POP_GO_NEWS ? "Unable to launch Usenet newsreader" : "Unable to launch Internet browser",
-                              nullptr, MB_OK | MB_ICONEXCLAMATION);
+                DvgMessageBox(id == ID_POP_GO_NEWS ? IDS_NEWSREADER_FAILED : IDS_BROWSER_FAILED);
             break;
         }
         default:
