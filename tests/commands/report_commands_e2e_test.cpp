@@ -135,12 +135,18 @@ TEST(ReportCommandsEndToEnd, EachCommandRequestsItsReport) {
         RequestWords w;
         ASSERT_TRUE(ParseLoggedText(lines[0], w)) << lines[0];
         EXPECT_EQ(w.command, c.command) << lines[0];
-        if (c.flagsA >= 0) EXPECT_EQ(w.flagsA, unsigned(c.flagsA)) << lines[0];
+        if (c.flagsA >= 0) {
+            EXPECT_EQ(w.flagsA, unsigned(c.flagsA)) << lines[0];
+        }
         EXPECT_EQ(w.flagsB, unsigned(c.flagsB)) << lines[0];
         EXPECT_EQ(w.filterDimension, unsigned(c.filterDimension)) << lines[0];
         EXPECT_EQ(w.filterValue, int(c.filterValue)) << lines[0];
-        if (c.kind >= 0) EXPECT_EQ(w.kind, unsigned(c.kind)) << lines[0];
-        if (c.scheme >= 0) EXPECT_EQ(w.scheme, unsigned(c.scheme)) << lines[0];
+        if (c.kind >= 0) {
+            EXPECT_EQ(w.kind, unsigned(c.kind)) << lines[0];
+        }
+        if (c.scheme >= 0) {
+            EXPECT_EQ(w.scheme, unsigned(c.scheme)) << lines[0];
+        }
         EXPECT_GT(ReportWindowCount(main), windows) << "a report window opened";
     }
 
