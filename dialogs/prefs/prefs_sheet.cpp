@@ -103,6 +103,14 @@ INT_PTR CSheetPreferences::DoModal() {
     return result;
 }
 
+bool CSheetPreferences::PreTranslateMessage(MSG* msg) {
+    if (m_serverOnly && msg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        (msg->wParam == VK_TAB || msg->wParam == VK_NEXT || msg->wParam == VK_PRIOR) &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)))
+        return true;
+    return CPropertySheet::PreTranslateMessage(msg);
+}
+
 INT_PTR RunPreferences(CWnd* parent) {
     thePreferences.m_pParentWnd = parent;
     INT_PTR result = thePreferences.DoModal();

@@ -40,6 +40,8 @@ public:
     int GetReportTextHeight() const;
 
     INT_PTR DoModal() override;
+    // Alone on the server page, the keyboard's page switches are swallowed too.
+    bool PreTranslateMessage(MSG* msg) override;
 
     // The profile file the pages read and write themselves (the server page); ".\dvg.cfg".
     static const char* s_configFile;

@@ -284,6 +284,23 @@ TEST_F(PrefsTest, ServerOnlyRunOpensLocalFor127AndSavingLocalRemovesTheKey) {
         EXPECT_FALSE(Enabled(page, IDC_SERVER_NAME));
         EXPECT_TRUE(Enabled(page, IDC_SERVER_LOCAL));
         EXPECT_FALSE(Enabled(s, kApplyButton));
+        // Nor through the keyboard: the keys go through the sheet's own loop, Ctrl held.
+        static BYTE control;
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        control = keys[VK_CONTROL];
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        for (WPARAM key : {WPARAM(VK_TAB), WPARAM(VK_NEXT), WPARAM(VK_PRIOR)})
+            PostMessageA(GetFocus() ? GetFocus() : page, WM_KEYDOWN, key, 1);
+        WhenDialogUp("Options", [&](HWND s) {
+            HWND page = CurrentPage(s);
+            BYTE keys[256];
+            GetKeyboardState(keys);
+            keys[VK_CONTROL] = control;
+            SetKeyboardState(keys);
+            EXPECT_EQ(page, sheet.m_server.m_hWnd) << "Ctrl+Tab does not leave the server page";
+            page = sheet.m_server.m_hWnd;
         Click(page, IDC_SERVER_REMOTE);
         EXPECT_TRUE(Enabled(page, IDC_SERVER_NAME));
         EXPECT_TRUE(Enabled(s, kApplyButton));
@@ -295,6 +312,7 @@ TEST_F(PrefsTest, ServerOnlyRunOpensLocalFor127AndSavingLocalRemovesTheKey) {
         EXPECT_FALSE(Enabled(s, IDCANCEL));
         EXPECT_TRUE(HasText(boxes_, IDS_SERVER_RESTART));
         Press(s, PSBTN_OK);
+        });
     });
     EXPECT_TRUE(EditServerSettings());
     EXPECT_EQ(ReadKey("Preferences", "DVGServer"), "<none>");
