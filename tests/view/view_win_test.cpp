@@ -238,3 +238,23 @@ TEST_F(ViewTest, MainViewShowsTheUsersBarList) {
     EXPECT_TRUE(Visible(m_view->m_barList));
     SaveScreen("view-main-view");
 }
+
+TEST_F(ViewTest, CursorAndBarRowHeight) {
+    SetScript("code=1 delay=1000\n");
+    Pump(50);
+    Start(CommandRequest(32833));
+    Pump(50);
+    ASSERT_FALSE(m_view->ResultComplete());
+    EXPECT_TRUE(m_view->SendMessage(WM_SETCURSOR, WPARAM(m_view->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT)) << "the hourglass while pending";
+    ASSERT_TRUE(WaitDone());
+    SetScript("");
+    ASSERT_TRUE(m_view->ResultComplete());
+    EXPECT_FALSE(m_view->SendMessage(WM_SETCURSOR, WPARAM(m_view->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_LISTVIEW;
+    mis.CtlID = kBarListId;
+    EXPECT_TRUE(m_view->SendMessage(WM_MEASUREITEM, kBarListId, LPARAM(&mis)));
+    EXPECT_EQ(int(mis.itemHeight), m_view->m_screenBand.textHeight * 5 / 2);
+}
