@@ -6,6 +6,7 @@
 
 #include "app/dvg_doc.h"
 #include "app/reports/preferences_core.h"
+#include "dialogs/prefs/prefs_sheet.h"
 #include "app/reports/report_texts.h"
 #include "app/settings.h"
 #include "res/resource.h"
@@ -18,19 +19,10 @@ IMPLEMENT_DYNCREATE(CDvgView)
 IMPLEMENT_DYNCREATE(CTimeLineView)
 
 // --- preferences --------------------------------------------------------------------------------
-// Read at every use, never cached: the record the preferences sheet keeps.
+// Read from the preferences at every use, never cached here.
 namespace {
-const PreferencesRecord& Prefs() {
-    static const PreferencesRecord defaults;
-    return defaults;
-}
-
-HFONT CreateReportFont() {
-    LOGFONTA lf;
-    static_assert(sizeof lf == sizeof(FontRecord));
-    std::memcpy(&lf, &Prefs().reportFont, sizeof lf);
-    return CreateFontIndirectA(&lf);
-}
+const PreferencesRecord& Prefs() { return thePreferences.Prefs(); }
+HFONT ReportFont() { return thePreferences.GetReportFont(); }
 
 RECT ToRect(const ViewRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 bool Inside(const ViewRect& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -93,7 +85,7 @@ int CDvgView::OnCreate(CREATESTRUCTA*) {
     return 0;
 }
 
-int CDvgView::TextHeight() const { return ReportTextHeight(Prefs().reportFont.height); }
+int CDvgView::TextHeight() const { return thePreferences.GetReportTextHeight(); }
 
 DVGReportData* CDvgView::Result() const {
     CDvgDoc* doc = GetDvgDocument();
@@ -382,8 +374,7 @@ void DrawBandTitle(HDC dc, const HeaderBand& band, const std::string& caption, c
 void CDvgView::DrawBand(HDC dc) {
     const HeaderBand& b = m_screenBand;
     int saved = SaveDC(dc);
-    HFONT font = CreateReportFont();
-    SelectObject(dc, font);
+    SelectObject(dc, ReportFont());
     SetBkMode(dc, TRANSPARENT);
     RECT band = ToRect(b.band);
     FillSolid(dc, band, RGB(192, 192, 192));
@@ -407,7 +398,6 @@ void CDvgView::DrawBand(HDC dc) {
     DrawBandTitle(dc, b, m_caption, m_viewRequest, int(b.legendScheme));
     SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     RestoreDC(dc, saved);
-    DeleteObject(font);
     DeleteObject(white);
     DeleteObject(grey);
 }
@@ -422,15 +412,13 @@ void CDvgView::OnDraw(HDC dc) {
     }
     if (doc && doc->m_errorSeen) {
         FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-        HFONT font = CreateReportFont();
-        HGDIOBJ old = SelectObject(dc, font);
+        HGDIOBJ old = SelectObject(dc, ReportFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, Prefs().rgbReportText);
         std::string text = ReportText(TXT_ERROR_DURING_REPORT);
         RECT line = client;
         DrawTextA(dc, text.c_str(), -1, &line, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, old);
-        DeleteObject(font);
         return;
     }
     RECT area;

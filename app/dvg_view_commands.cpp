@@ -6,8 +6,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/config_file.h"
-#include "app/config_names.h"
 #include "app/dvg_doc.h"
 #include "app/dvg_view.h"
 #include "app/dialog_helpers.h"
@@ -20,6 +18,7 @@
 #include "client/report_traffic_data.h"
 #include "dialogs/config/group_config_dlg.h"
 #include "dialogs/config/node_properties_dlg.h"
+#include "dialogs/prefs/prefs_sheet.h"
 #include "dialogs/report/naming_dialogs.h"
 #include "framework/app.h"
 #include "framework/common_dialogs.h"
@@ -77,9 +76,9 @@ NodeEntry EntryOf(const SiteNode& node) {
     return e;
 }
 
-int DefaultReportTypePreference() {
-    return int(ReadConfigLong(kSectionPreferences, kKeyDefaultReportType, 0, CReportTypeDlg::s_configFile));
-}
+int DefaultReportTypePreference() { return thePreferences.Prefs().defaultReport; }
+// The dialog stores the choice in the configuration file; the preferences follow it.
+void KeepDefaultReportType(const CReportTypeDlg& dlg) { thePreferences.Prefs().defaultReport = dlg.m_defaultReportType; }
 }  // namespace
 
 // --- View menu ------------------------------------------------------------------------------------
@@ -137,7 +136,7 @@ void CDvgView::OnConfigure() {
 
 void CDvgView::OnSetDefaultReport() {
     CReportTypeDlg dlg(DefaultReportTypePreference(), this);
-    RunDialog(dlg);
+    if (RunDialog(dlg) == IDOK) KeepDefaultReportType(dlg);
 }
 
 void CDvgView::OnSortBarList(UINT id) {
@@ -334,7 +333,10 @@ LRESULT CDvgView::OnDoubleClickNotify(WPARAM wParam, LPARAM lParam) {
         m_popupTarget = node;
         int preference = DefaultReportTypePreference();
         CReportTypeDlg dlg(preference, this);
-        if (!dlg.m_doNotAsk && RunDialog(dlg) != IDOK) return 0;
+        if (!dlg.m_doNotAsk) {
+            if (RunDialog(dlg) != IDOK) return 0;
+            KeepDefaultReportType(dlg);
+        }
         SendMessage(WM_COMMAND, MAKEWPARAM(dlg.m_reportChoice == 1 ? ID_POP_BAR_DETAIL : ID_POP_BAR_TIMELINE, 0), 0);
         return 0;
     }

@@ -8,13 +8,12 @@
 #include <functional>
 #include <typeinfo>
 
-#include "app/config_file.h"
-#include "app/config_names.h"
 #include "app/settings.h"
 #include "client/report_event_data.h"
 #include "client/report_traffic_data.h"
 #include "dialogs/config/group_config_dlg.h"
 #include "dialogs/config/node_properties_dlg.h"
+#include "dialogs/prefs/prefs_sheet.h"
 #include "dialogs/report/naming_dialogs.h"
 #include "framework/common_dialogs.h"
 
@@ -242,14 +241,14 @@ TEST_F(ViewCommandsTest, BarListClicksPopupsAndDefaultFollowUp) {
     EXPECT_EQ(View().dialogs[1], typeid(CSitePropertiesDlg).name());
 
     // Double click on a bar with DefaultReportType 2: Detail at once.
-    WriteConfigUInt(kSectionPreferences, kKeyDefaultReportType, 2, CReportTypeDlg::s_configFile);
+    thePreferences.Prefs().defaultReport = 2;
     m_view->SendMessage(CWM_LIST_DBLCLICK, rowIndex, 3);
     EXPECT_EQ(View().dialogs.size(), 2u) << "not asked";
     ASSERT_EQ(View().opened.size(), 1u);
     EXPECT_EQ(View().opened[0].commandId, 32828u);
     EXPECT_EQ(int32_t(View().opened[0].selectedNode), row.nodeId);
     // With 0 the dialog asks first; Cancel ends there, Timeline opens the timeline.
-    WriteConfigUInt(kSectionPreferences, kKeyDefaultReportType, 0, CReportTypeDlg::s_configFile);
+    thePreferences.Prefs().defaultReport = 0;
     m_view->SendMessage(CWM_LIST_DBLCLICK, rowIndex, 3);
     ASSERT_EQ(View().dialogs.size(), 3u);
     EXPECT_EQ(View().dialogs[2], typeid(CReportTypeDlg).name());
@@ -274,6 +273,19 @@ TEST_F(ViewCommandsTest, BarListClicksPopupsAndDefaultFollowUp) {
     // Without a target a popup command does nothing.
     m_view->SendMessage(WM_COMMAND, 32875);
     EXPECT_EQ(View().dialogs.size(), 5u);
+
+    // Set Default Report runs the dialog from the preference.
+    thePreferences.Prefs().defaultReport = 2;
+    View().answer = [](CDialog& d) {
+        auto& type = static_cast<CReportTypeDlg&>(d);
+        EXPECT_EQ(type.m_reportChoice, 1);
+        EXPECT_EQ(type.m_doNotAsk, 1);
+        return IDCANCEL;
+    };
+    m_view->SendMessage(WM_COMMAND, 32885);
+    ASSERT_EQ(View().dialogs.size(), 6u);
+    EXPECT_EQ(View().dialogs[5], typeid(CReportTypeDlg).name());
+    thePreferences.Prefs().defaultReport = 0;
 }
 
 TEST_F(ViewCommandsTest, PerformanceBarsHaveNoSecondNode) {
