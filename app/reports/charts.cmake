@@ -1,0 +1,9 @@
+# The chart displays of the report view: the traffic chart over the chart control, the line
+# graph and the client tree. Their data shaping and geometry are portable.
+dvg_core_library(dvg_report_charts_core SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/traffic_chart_core.cpp
+  DEPS dvg_reports_core dvg_chart_core)
+
+dvg_win_library(dvg_report_charts SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/traffic_chart.cpp
+  DEPS dvg_report_charts_core dvg_chart dvg_app_settings dvg_framework comctl32 gdi32)
