@@ -459,3 +459,8 @@
 #define IDS_SCHEDULE_NONE 2049
 #define IDS_EMAIL_LABEL 2056
 #define IDS_FILE_LABEL 2057
+// Client tree images: the root and unclassified nodes, then slow, medium and fast response.
+#define IDB_TREE_SLOW 203
+#define IDB_TREE_MEDIUM 204
+#define IDB_TREE_FAST 205
+#define IDB_TREE_ROOT 206
