@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/about_box.h"
 #include "app/clock.h"
 #include "app/config_names.h"
 #include "app/dvg_doc.h"
@@ -17,8 +18,10 @@
 #include "app/login.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
+#include "app/splash.h"
 #include "app/setup_key.h"
 #include "app/startup_settings.h"
+#include "app/tip_of_day.h"
 #include "app/user_profile.h"
 #include "chart/chart_control.h"
 #include "client/report_socket.h"
@@ -70,7 +73,9 @@ std::string HelpFilePath() {
 
 BEGIN_MESSAGE_MAP(CDvgApp, CWinApp)
     ON_COMMAND(ID_BLOCKING, OnToolsBlocking)
+    ON_COMMAND(ID_TIP_OF_DAY, OnHelpTipOfDay)
     ON_COMMAND(ID_CONFIG_TIPS, OnConfigurationTips)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
     ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
     ON_COMMAND(ID_HELP, OnHelp)
@@ -140,7 +145,8 @@ BOOL CDvgApp::InitInstance() {
     // The per-user profile lives under HKCU\Software\Dorvale\Vigilox (user_profile.h).
     CCommandLineInfo cmdInfo;
     ParseCommandLine(m_cmdLine.c_str(), cmdInfo);
-    // The splash window shows here (cmdInfo.m_bShowSplash) once it is part of the build.
+    CSplashWindow::EnableSplashScreen(cmdInfo.m_bShowSplash);
+    CSplashWindow::ShowSplashScreen(nullptr);
     ReadInstallationSettings();
     if (LoadServerAddress() == ServerAddressStatus::kTooLong) {
         DvgMessageBox(IDS_SERVER_NAME_TOO_LONG, MB_OK | MB_ICONSTOP);
@@ -184,8 +190,10 @@ BOOL CDvgApp::InitInstance() {
     }
 
     ParseCommandLine(m_cmdLine.c_str(), cmdInfo);
-    if (m_nCmdShow == SW_SHOWNORMAL || m_nCmdShow == SW_SHOWDEFAULT)
+    if (m_nCmdShow == SW_SHOWNORMAL || m_nCmdShow == SW_SHOWDEFAULT) {
         m_nCmdShow = ReadUserProfileInt(kProfileOptions, kProfileShowWindow, kDefaultShowWindow);
+        if (m_nCmdShow == SW_MINIMIZE) cmdInfo.m_bShowSplash = false;  // no tip over a minimized start
+    }
     CDocument* doc = cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen
                          ? manager->OpenDocumentFile(cmdInfo.m_strFileName.c_str())
                          : manager->OnFileNew();
@@ -193,7 +201,10 @@ BOOL CDvgApp::InitInstance() {
     frame->ShowWindow(m_nCmdShow);
     frame->UpdateWindow();
     AppendLogLine("DVG started", kLogFile);
-    // The tip of the day is offered here once it is part of the build (not when minimized).
+    if (cmdInfo.m_bShowSplash) {
+        CTipOfDayDlg tips(m_pMainWnd);
+        if (tips.m_bStartup) tips.DoModal();
+    }
     return TRUE;
 }
 
@@ -207,7 +218,7 @@ int CDvgApp::ExitInstance() {
 }
 
 bool CDvgApp::PreTranslateMessage(MSG* msg) {
-    // The splash window's hook comes first once the splash is part of the build.
+    if (CSplashWindow::PreTranslateAppMessage(msg)) return true;
     return CWinApp::PreTranslateMessage(msg);
 }
 
@@ -257,6 +268,16 @@ void CDvgApp::WinHelp(DWORD_PTR data, UINT command) {
 void CDvgApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
 
 void CDvgApp::OnHelp() { WinHelp(HelpContextId(kHelpKindResource, IDR_MAINFRAME), HELP_CONTEXT); }
+
+void CDvgApp::OnHelpTipOfDay() {
+    CTipOfDayDlg tips(m_pMainWnd);
+    tips.DoModal();
+}
+
+void CDvgApp::OnAppAbout() {
+    CAboutBox about(m_pMainWnd);
+    about.DoModal();
+}
 
 void CDvgApp::OnConfigurationTips() { WinHelp(HelpContextId(kHelpKindPrompt, IDS_NETWORK_TIP), HELP_CONTEXT); }
 

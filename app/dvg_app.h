@@ -27,6 +27,8 @@ public:
 
     void OnToolsBlocking();
     void OnConfigurationTips();
+    void OnHelpTipOfDay();
+    void OnAppAbout();
     void OnHelpFinder();
     void OnHelp();
 

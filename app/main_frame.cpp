@@ -14,6 +14,7 @@
 #include "app/dvg_doc.h"
 #include "app/frame_rules.h"
 #include "app/settings.h"
+#include "app/splash.h"
 #include "app/user_profile.h"
 #include "client/group_list.h"
 #include "framework/doc_template.h"
@@ -242,7 +243,7 @@ void CMainFrame::OnUpdateFrameTitle() {
 
 int CMainFrame::OnCreate(CREATESTRUCTA* cs) {
     if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
-    // The splash window's close timer starts here once the splash is part of the build.
+    CSplashWindow::StartCloseTimer();
     m_logoBitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_LOGO));
     m_logo = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, 0, 0, m_hWndMDIClient,
                              nullptr, GetModuleHandleA(nullptr), nullptr);

@@ -16,6 +16,33 @@
 #define IDS_WAITING_FOR_SERVICE 1038
 #define IDS_RETRYING 1053
 
+// Splash, tip of the day and About box
+#define IDD_ABOUTBOX 100
+#define IDB_LAMP 108
+#define IDD_TIP_OF_DAY 109
+#define IDB_SPLASH 171
+
+#define IDC_LAMP 1000
+#define IDC_TIP_STARTUP 1001
+#define IDC_NEXT_TIP 1002
+#define IDC_TIP_TEXT 1004
+#define IDC_TIP_AREA 1005
+#define IDC_ABOUT_MEMORY 1030
+#define IDC_ABOUT_VERSION 1031
+#define IDC_ABOUT_INFO 1033
+#define IDC_ABOUT_SERVER 1035
+#define IDC_ABOUT_NOTICE1 1144
+#define IDC_ABOUT_NOTICE2 1145
+#define IDC_ABOUT_NOTICE3 1146
+#define IDC_ABOUT_NOTICE 1159
+
+#define IDS_STAND_ALONE 48
+#define IDS_SERVER_REMOTE 49
+#define IDS_SERVER_THIS_MACHINE 50
+#define IDS_DID_YOU_KNOW 4001
+#define IDS_TIP_FILE_MISSING 4002
+#define IDS_TIP_FILE_TROUBLE 4003
+
 // Application shell: frames, bars, menus, the password prompt
 #define IDD_MAINVIEW_BAR 103
 #define IDR_MAINFRAME 128

@@ -112,7 +112,7 @@ bool ConsoleProcess::Start(const std::string& arguments, const std::string& extr
     for (std::string line; std::getline(lines, line);)
         if (!line.empty()) env.append(line).push_back('\0');
     env.push_back('\0');
-    std::string command = "\"" + FilePath("Dvg.exe") + "\" " + arguments;
+    std::string command = "\"" + FilePath("Dvg.exe") + "\" " + (showLogo ? "" : "/nologo ") + arguments;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     return CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, env.data(), folder_.c_str(), &si,

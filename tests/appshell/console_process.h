@@ -26,7 +26,9 @@ public:
     // Waits (bounded) until the file holds part.
     bool WaitForFileText(const char* name, const std::string& part, DWORD ms = 30000) const;
 
+    // Without showLogo the console starts with /nologo: no splash and no tip of the day.
     bool Start(const std::string& arguments = "", const std::string& extraEnv = "");
+    bool showLogo = false;
     // Waits (bounded) for the process to end; its exit code, or STILL_ACTIVE.
     DWORD Wait(DWORD ms = 60000);
     DWORD Pid() const { return pi_.dwProcessId; }
