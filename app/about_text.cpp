@@ -16,9 +16,11 @@ std::string FormatConversions(const std::string& format) {
             continue;
         }
         while (j < format.size() && std::strchr("-+ #0123456789.", format[j])) ++j;
+        size_t modifiers = j;
         while (j < format.size() && std::strchr("hlLqjzt", format[j])) ++j;
         if (j >= format.size() || format[j] == '*') return "?";
-        kinds += format[j];
+        // Length modifiers belong to the kind: "%ls" takes another argument than "%s".
+        kinds.append(format, modifiers, j - modifiers + 1);
         i = j;
     }
     return kinds;

@@ -9,8 +9,9 @@
 inline constexpr char kProductVersion[] = "3.1";
 inline constexpr int kProductBuild = 162;
 
-// The printf conversions of format in order ("ssd" for "%s %s [%d]"); "%%" is no conversion.
-// Flags, width and precision are skipped; a '*' width or an unfinished conversion gives "?".
+// The printf conversions of format in order ("ssd" for "%s %s [%d]", "lu" for "%lu"); "%%" is
+// no conversion. Flags, width and precision are skipped; a '*' width or an unfinished
+// conversion gives "?".
 std::string FormatConversions(const std::string& format);
 
 // "Vigilox%s %s  [Build %d]": nothing after the product name, then the version and the build.

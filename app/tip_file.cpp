@@ -7,13 +7,15 @@ constexpr int kLineMax = 999;  // characters of one line read at a time
 
 bool IsTipLine(const char* line) {
     char c = line[0];
-    return c != ' ' && c != '\t' && c != '\n' && c != ';' && c != '\0';
+    return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ';' && c != '\0';
 }
 }  // namespace
 
 bool TipFile::Open(const std::string& path) {
     Close();
-    file_ = std::fopen(path.c_str(), "r");
+    // Binary, with line ends made "\n" here: a text-mode ftell is wrong for files with bare
+    // "\n" line ends on Windows, and the position is what the next start seeks to.
+    file_ = std::fopen(path.c_str(), "rb");
     return file_ != nullptr;
 }
 
@@ -35,6 +37,7 @@ TipFile::Result TipFile::Next(std::string& tip) {
         if (std::fgets(line, sizeof line, file_)) {
             if (IsTipLine(line)) {
                 tip = line;
+                if (tip.size() >= 2 && tip[tip.size() - 2] == '\r' && tip.back() == '\n') tip.erase(tip.size() - 2, 1);
                 return Result::kTip;
             }
             continue;

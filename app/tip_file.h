@@ -24,7 +24,7 @@ public:
     TipFile(const TipFile&) = delete;
     TipFile& operator=(const TipFile&) = delete;
 
-    bool Open(const std::string& path);  // text mode, for reading
+    bool Open(const std::string& path);  // for reading; "\r\n" line ends are read as "\n"
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
     bool Seek(long position);

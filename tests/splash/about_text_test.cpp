@@ -10,7 +10,7 @@ TEST(AboutText, VersionLineFillsAllThreeConversions) {
     EXPECT_EQ(FormatVersionLine("Vigilox%s %s  [Build %d]"), "Vigilox 3.1  [Build 162]");
     EXPECT_EQ(FormatVersionLine("Vigilox%s %s  [Build %d]", "3.2", 7), "Vigilox 3.2  [Build 7]");
     // A template that does not take a text, a text and a number is not used as a format.
-    for (const char* wrong : {"Vigilox %d %s", "Vigilox%s %s  [Build %s]", "Vigilox %n", "%*d", "Vigilox%s %s %d %d", "100%"})
+    for (const char* wrong : {"Vigilox %d %s", "Vigilox%ls %s %d", "Vigilox%s %s %lld", "Vigilox%s %s  [Build %s]", "Vigilox %n", "%*d", "Vigilox%s %s %d %d", "100%"})
         EXPECT_EQ(FormatVersionLine(wrong), "Vigilox 3.1  [Build 162]") << wrong;
 }
 
@@ -20,7 +20,7 @@ TEST(AboutText, ConversionsOfAFormat) {
         const char* kinds;
     } cases[] = {
         {"", ""},           {"plain", ""},        {"%s", "s"},         {"100%% %u KB", "u"},
-        {"%-8.3s|%05d", "sd"}, {"%ld %lu %llx", "dux"}, {"%*d", "?"}, {"tail %", "?"},
+        {"%-8.3s|%05d", "sd"}, {"%ld %lu %llx", "ldlullx"}, {"%*d", "?"}, {"tail %", "?"},
         {"%%%s", "s"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatConversions(c.format), c.kinds) << c.format;

@@ -50,11 +50,6 @@ void ClearTipProfile() {
 
 void WriteTips(const std::string& text) { std::ofstream(kTipFileName, std::ios::binary) << text; }
 
-std::string WindowClassName(HWND wnd) {
-    char name[64] = "";
-    ::GetClassNameA(wnd, name, sizeof name);
-    return name;
-}
 
 // ---- Splash window ----
 
@@ -99,6 +94,7 @@ TEST(Splash, ShownOnlyWhenAllowedAndClosedByItsTimer) {
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
     ::DeleteObject(bitmap);
+    PumpFor(50);
     HDC dc = ::GetDC(wnd);
     EXPECT_EQ(::GetPixel(dc, 5, 5), expected[0]);
     EXPECT_EQ(::GetPixel(dc, bm.bmWidth / 2, bm.bmHeight - 5), expected[1]);
@@ -337,20 +333,20 @@ HWND g_infoDialog = nullptr;
 HWND g_infoOwner = nullptr;
 int g_infoLines = -1;
 
+BOOL CALLBACK FindInfoDialog(HWND wnd, LPARAM) {
+    char title[64] = "";
+    ::GetWindowTextA(wnd, title, sizeof title);
+    if (std::string(title) != "Program Information" || !::IsWindowVisible(wnd)) return TRUE;
+    g_infoDialog = wnd;
+    g_infoOwner = ::GetWindow(wnd, GW_OWNER);
+    g_infoLines = int(::SendDlgItemMessageA(wnd, IDC_INFO_COMPONENTS, LB_GETCOUNT, 0, 0));
+    ::SendMessageA(::GetDlgItem(wnd, IDOK), BM_CLICK, 0, 0);
+    return FALSE;
+}
+
 void CALLBACK AnswerInfoDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND wnd, LPARAM) -> BOOL {
-            char title[64] = "";
-            ::GetWindowTextA(wnd, title, sizeof title);
-            if (std::string(title) != "Program Information" || !::IsWindowVisible(wnd)) return TRUE;
-            g_infoDialog = wnd;
-            g_infoOwner = ::GetWindow(wnd, GW_OWNER);
-            g_infoLines = int(::SendDlgItemMessageA(wnd, IDC_INFO_COMPONENTS, LB_GETCOUNT, 0, 0));
-            ::SendMessageA(::GetDlgItem(wnd, IDOK), BM_CLICK, 0, 0);
-            return FALSE;
-        },
-        0);
+    if (g_infoDialog) return;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindInfoDialog, 0);
     if (g_infoDialog) ::KillTimer(nullptr, timer);
 }
 

@@ -42,6 +42,12 @@ TEST_F(TipFileTest, SkipsCommentsAndBlankLinesAndWrapsToTheBeginning) {
     EXPECT_EQ(Read(5000, 1), (std::vector<std::string>{"First tip\n"}));
 }
 
+TEST_F(TipFileTest, WindowsLineEndsReadAsNewlines) {
+    Write("; tips\r\nOne\r\n\r\nTwo\r\n");
+    EXPECT_EQ(Read(0, 3), (std::vector<std::string>{"One\n", "Two\n", "One\n"}));
+    EXPECT_EQ(Read(11, 1), (std::vector<std::string>{"Two\n"})) << "positions are byte offsets";
+}
+
 TEST_F(TipFileTest, LastLineWithoutLineEndIsATip) {
     Write("One\nTwo");
     EXPECT_EQ(Read(0, 3), (std::vector<std::string>{"One\n", "Two", "One\n"}));
