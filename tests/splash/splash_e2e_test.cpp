@@ -2,6 +2,7 @@
 // menu's Tip of the Day and About commands.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "res/resource.h"
@@ -62,6 +63,41 @@ bool WaitGone(HWND wnd, DWORD ms = 30000) {
     return !IsWindow(wnd) || !IsWindowVisible(wnd);
 }
 
+// The window as it is on the screen, as a 24-bit bitmap file for people to look at.
+bool SaveWindowPicture(HWND wnd, const std::string& path) {
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD size = static_cast<DWORD>(((w * 3 + 3) & ~3) * h);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + size;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    out.write(static_cast<const char*>(bits), size);
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return out.good();
+}
+
 std::string ItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
 TEST(ConsoleLogo, SplashThenTipAtStartUpAndTheHelpCommands) {
@@ -99,6 +135,8 @@ TEST(ConsoleLogo, SplashThenTipAtStartUpAndTheHelpCommands) {
     tip = WaitForTitled(console, "Tip of the Day");
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(ItemText(tip, IDC_TIP_TEXT), "Second tip\n");
+    Pump(300);
+    EXPECT_TRUE(SaveWindowPicture(tip, console.FilePath("tip_of_day.bmp")));
     ConsoleProcess::Click(tip, IDOK);
     ASSERT_TRUE(WaitGone(tip));
 
@@ -109,6 +147,8 @@ TEST(ConsoleLogo, SplashThenTipAtStartUpAndTheHelpCommands) {
     EXPECT_EQ(ItemText(about, IDC_ABOUT_VERSION), "Vigilox 3.1  [Build 162]");
     EXPECT_EQ(ItemText(about, IDC_ABOUT_SERVER), "Connect to server 127.0.0.2");
     EXPECT_NE(ItemText(about, IDC_ABOUT_MEMORY).find(" KB"), std::string::npos);
+    Pump(300);
+    EXPECT_TRUE(SaveWindowPicture(about, console.FilePath("about.bmp")));
     ConsoleProcess::Click(about, IDC_ABOUT_INFO);
     HWND info = WaitForTitled(console, "Program Information");
     ASSERT_NE(info, nullptr);
