@@ -10,6 +10,7 @@
 
 #include "app/about_box.h"
 #include "app/clock.h"
+#include "app/config_file.h"
 #include "app/config_names.h"
 #include "app/dvg_doc.h"
 #include "app/dvg_view.h"
@@ -25,8 +26,13 @@
 #include "app/user_profile.h"
 #include "chart/chart_control.h"
 #include "client/report_socket.h"
-#include "client/write_lock.h"
 #include "controls/validate/validate.h"
+#include "dialogs/config/category_rating_dlg.h"
+#include "dialogs/config/group_config_dlg.h"
+#include "dialogs/config/node_filter_dlg.h"
+#include "dialogs/rules/rules_sheet.h"
+#include "mail/win/feedback_dlg.h"
+#include "client/write_lock.h"
 #include "framework/command_line.h"
 #include "framework/message_box.h"
 #include "framework/res_string.h"
@@ -42,6 +48,12 @@ void (*g_winHelpHook)(HWND, const char*, UINT, DWORD_PTR) = nullptr;
 DWORD g_platformIdOverride = 0;
 
 namespace {
+// Where the feedback mail goes: written by the installation, nothing built in.
+constexpr char kSectionFeedback[] = "Feedback";
+constexpr char kKeyFeedbackRecipient[] = "Recipient";
+constexpr char kKeyFeedbackMailDomain[] = "MailDomain";
+constexpr char kKeyFeedbackFax[] = "FaxNumber";
+
 DWORD g_uiThreadId = GetCurrentThreadId();
 std::string FormatId(UINT id, long value) {
     std::string format = LoadResString(id);
@@ -74,6 +86,12 @@ std::string HelpFilePath() {
 BEGIN_MESSAGE_MAP(CDvgApp, CWinApp)
     ON_COMMAND(ID_BLOCKING, OnToolsBlocking)
     ON_COMMAND(ID_TIP_OF_DAY, OnHelpTipOfDay)
+    ON_COMMAND(ID_RATING, OnToolsRating)
+    // Tools > Options, Help > Tip of the Day and Help > About come with the preferences sheet
+    // and the splash window.
+    ON_COMMAND(ID_GROUPS, OnToolsGroups)
+    ON_COMMAND(ID_NODE_FILTER, OnToolsNodeFilter)
+    ON_COMMAND(ID_FEEDBACK, OnFeedback)
     ON_COMMAND(ID_CONFIG_TIPS, OnConfigurationTips)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
@@ -286,7 +304,33 @@ void CDvgApp::OnToolsBlocking() {
         DvgMessageBox(IDS_NO_ACCESS);
         return;
     }
-    // The blocking rules sheet opens here once it is part of the build.
+    CSheetBlock sheet(m_pMainWnd);
+    sheet.DoModal();
+}
+
+void CDvgApp::OnToolsRating() {
+    if (theRatingDialog.DoModal() == IDOK && g_fullAccess) theRatingDialog.SaveRatings();
+}
+
+void CDvgApp::OnToolsGroups() {
+    CGroupConfigDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}
+
+void CDvgApp::OnToolsNodeFilter() {
+    CNodeFilterDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}
+
+void CDvgApp::OnFeedback() {
+    CFeedbackDlg dlg(m_pMainWnd);
+    dlg.m_appTitle = LoadResString(IDS_APP_NAME);
+    dlg.m_version = "3.1";
+    // Where the comments go is the installation's choice: nothing is built in.
+    dlg.m_recipient = ReadConfigString(kSectionFeedback, kKeyFeedbackRecipient, "", 255, kConfigFile);
+    dlg.m_mailDomain = ReadConfigString(kSectionFeedback, kKeyFeedbackMailDomain, "", 255, kConfigFile);
+    dlg.m_faxNumber = ReadConfigString(kSectionFeedback, kKeyFeedbackFax, "", 63, kConfigFile);
+    dlg.DoModal();
 }
 
 bool CDvgApp::ResetDatabase() {

@@ -26,6 +26,10 @@ public:
     bool ResetDatabase();
 
     void OnToolsBlocking();
+    void OnToolsRating();
+    void OnToolsGroups();
+    void OnToolsNodeFilter();
+    void OnFeedback();
     void OnConfigurationTips();
     void OnHelpTipOfDay();
     void OnAppAbout();
