@@ -25,6 +25,19 @@
 namespace {
 constexpr UINT_PTR kTimerId = 0x1000;
 
+// F1 inside a menu's own loop never reaches the accelerators: the hook passes it on.
+LRESULT CALLBACK MenuHelpHook(int code, WPARAM wParam, LPARAM lParam) {
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    CMainFrame* main = GetMainFrame();
+    if (code == MSGF_MENU && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && main &&
+        main->m_menuTrackingId) {
+        main->PostMessage(WM_COMMAND, ID_HELP);
+        EndMenu();
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 std::string TabText(HWND tab, int index) {
     char text[80] = "";
     TCITEMA item{};
@@ -225,6 +238,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTile)
     ON_COMMAND(ID_WINDOW_ARRANGE, OnWindowArrange)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND(ID_HELP, OnHelp)
+    ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
     ON_MESSAGE(CWM_TRAYICON, OnTrayNotify)
     ON_MESSAGE(CWM_RESETDATABASE, OnResetDatabase)
 END_MESSAGE_MAP()
@@ -259,6 +274,7 @@ int CMainFrame::OnCreate(CREATESTRUCTA* cs) {
         return -1;
     static const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_LOGIN, ID_INDICATOR_UPTIME};
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(panes, 3)) return -1;
+    SetMessageText(0);
     if (!m_wndMainViewBar.Create(this, IDD_MAINVIEW_BAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, ID_VIEW_MAINVIEW))
         return -1;
     EnableDocking(CBRS_ALIGN_ANY);
@@ -269,7 +285,87 @@ int CMainFrame::OnCreate(CREATESTRUCTA* cs) {
     DockControlBar(&m_wndMainViewBar, CBRS_ALIGN_LEFT);
     SetTimer(kTimerId, 1000);
     SetTrayIcon(true);
+    m_menuHelpHook = SetWindowsHookExA(WH_MSGFILTER, MenuHelpHook, nullptr, GetCurrentThreadId());
     return 0;
+}
+
+void CMainFrame::SetMessageText(UINT commandId) {
+    if (!m_wndStatusBar.IsWindow()) return;
+    std::string text = LoadResString(commandId ? commandId : IDS_IDLE_MESSAGE);
+    text = text.substr(0, text.find('\n'));
+    m_wndStatusBar.SetPaneText(0, text.c_str());
+}
+
+DWORD CMainFrame::HelpContextAt(POINT screen) const {
+    HWND w = ::WindowFromPoint(screen);
+    uint32_t topic = 0;
+    if (m_wndToolBar.IsWindow() && w == m_wndToolBar.m_hWnd) {
+        POINT p = screen;
+        ::ScreenToClient(w, &p);
+        int index = static_cast<int>(::SendMessageA(w, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&p)));
+        if (index >= 0) {
+            UINT id = m_wndToolBar.GetItemID(index);
+            if (id) return HelpContextId(kHelpKindCommand, id);
+        }
+        return HelpContextId(kHelpKindResource, IDR_MAINFRAME);
+    }
+    // A control that carries a command, else the nearest window with a help topic of its own.
+    for (HWND c = w; c && c != m_hWnd; c = ::GetParent(c)) {
+        UINT id = static_cast<UINT>(::GetDlgCtrlID(c));
+        if ((::GetWindowLongA(c, GWL_STYLE) & WS_CHILD) && id &&
+            FindHelpTopic(HelpContextId(kHelpKindCommand, id), topic))
+            return HelpContextId(kHelpKindCommand, id);
+        if (m_wndMainViewBar.IsWindow() && c == m_wndMainViewBar.m_hWnd)
+            return HelpContextId(kHelpKindResource, IDD_MAINVIEW_BAR);
+        if (dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(c)))
+            return HelpContextId(kHelpKindResource, IDR_REPORT);
+    }
+    return HelpContextId(kHelpKindResource, IDR_MAINFRAME);
+}
+
+void CMainFrame::OnHelp() {
+    DWORD context;
+    if (m_menuTrackingId)
+        context = HelpContextId(kHelpKindCommand, m_menuTrackingId);
+    else if (MDIGetActive())
+        context = HelpContextId(kHelpKindResource, IDR_REPORT);
+    else
+        context = HelpContextId(kHelpKindResource, IDR_MAINFRAME);
+    m_menuTrackingId = 0;
+    theApp.WinHelp(context, HELP_CONTEXT);
+}
+
+void CMainFrame::OnContextHelp() {
+    if (m_inContextHelp) return;
+    m_inContextHelp = true;
+    HCURSOR cursor = LoadCursorA(nullptr, IDC_HELP);
+    ::SetCapture(m_hWnd);
+    ::SetCursor(cursor);
+    DWORD context = 0;
+    MSG msg;
+    while (::GetCapture() == m_hWnd) {
+        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN) {
+            POINT p = {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+            if (msg.message == WM_LBUTTONDOWN) ::ClientToScreen(msg.hwnd, &p);
+            context = HelpContextAt(p);
+            break;
+        }
+        if (msg.message == WM_RBUTTONDOWN || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) break;
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_SETCURSOR) {
+            ::SetCursor(cursor);
+            continue;
+        }
+        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    m_inContextHelp = false;
+    if (context) theApp.WinHelp(context, HELP_CONTEXT);
 }
 
 void CMainFrame::SetTrayIcon(bool add) {
@@ -300,6 +396,8 @@ void CMainFrame::SaveForShutDown() {
 
 void CMainFrame::OnDestroy() {
     KillTimer(kTimerId);
+    if (m_menuHelpHook) UnhookWindowsHookEx(m_menuHelpHook);
+    m_menuHelpHook = nullptr;
     SetTrayIcon(false);
     if (!m_shutDownSaved) {
         int state = IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : IsIconic(m_hWnd) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
@@ -355,6 +453,39 @@ bool CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
             m_menuPruned = 1;
         }
         return true;
+    case WM_MENUSELECT: {
+        UINT flags = HIWORD(wParam);
+        if (flags == 0xFFFF && lParam == 0) {
+            m_menuTrackingId = 0;
+            SetMessageText(0);
+        } else if (flags & (MF_POPUP | MF_SEPARATOR)) {
+            m_menuTrackingId = 0;
+            m_wndStatusBar.SetPaneText(0, "");
+        } else {
+            m_menuTrackingId = LOWORD(wParam);
+            SetMessageText(m_menuTrackingId);
+        }
+        *result = 0;
+        return true;
+    }
+    case WM_EXITMENULOOP:
+        SetMessageText(0);
+        break;
+    case WM_NOTIFY: {
+        // Fly-by help: the toolbar button under the mouse has its prompt in the message pane.
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && m_wndToolBar.IsWindow()) {
+            if (header->code == TBN_HOTITEMCHANGE && header->hwndFrom == m_wndToolBar.m_hWnd) {
+                auto* hot = reinterpret_cast<NMTBHOTITEM*>(lParam);
+                SetMessageText((hot->dwFlags & HICF_LEAVING) ? 0 : static_cast<UINT>(hot->idNew));
+            } else if (header->code == TTN_POP &&
+                       header->hwndFrom ==
+                           reinterpret_cast<HWND>(::SendMessageA(m_wndToolBar.m_hWnd, TB_GETTOOLTIPS, 0, 0))) {
+                SetMessageText(0);
+            }
+        }
+        return CMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
+    }
     case WM_QUERYENDSESSION:
         // The session may end only once the documents are closed and the state saved.
         SaveForShutDown();

@@ -59,6 +59,15 @@ public:
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     LRESULT OnResetDatabase(WPARAM wParam, LPARAM lParam);
     void SetTrayIcon(bool add);
+    // F1: the help of the menu item being tracked, else of the active window.
+    void OnHelp();
+    // Shift+F1: the cursor becomes the help cursor until a click picks the button, control or
+    // window whose help opens; Escape or a right click leaves without help.
+    void OnContextHelp();
+    // The help context of what lies at a screen point (0 for nothing).
+    DWORD HelpContextAt(POINT screen) const;
+    // The message pane's text: the command's prompt (its string before '\n'), "Ready" for 0.
+    void SetMessageText(UINT commandId);
     // Saves the show state, closes the documents (the Main View saves its request) and
     // removes the tray icon: everything the end of a session must not lose.
     void SaveForShutDown();
@@ -73,6 +82,9 @@ public:
     CToolFrame* m_mainViewFrame = nullptr;
     bool m_trayIconAdded = false;
     bool m_shutDownSaved = false;
+    UINT m_menuTrackingId = 0;  // the highlighted menu command, 0 outside menus
+    bool m_inContextHelp = false;
+    HHOOK m_menuHelpHook = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };
