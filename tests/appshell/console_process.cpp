@@ -102,7 +102,7 @@ std::string ConsoleProcess::ReadFile(const char* name) const {
     return s.str();
 }
 
-bool ConsoleProcess::Start(const std::string& arguments, const std::string& extraEnv) {
+bool ConsoleProcess::Start(const std::string& arguments, const std::string& extraEnv, int show) {
     // The environment: ours plus extraEnv ("NAME=value" lines).
     std::string env;
     char* block = GetEnvironmentStringsA();
@@ -115,6 +115,10 @@ bool ConsoleProcess::Start(const std::string& arguments, const std::string& extr
     std::string command = "\"" + FilePath("Dvg.exe") + "\" " + (showLogo ? "" : "/nologo ") + arguments;
     STARTUPINFOA si{};
     si.cb = sizeof si;
+    if (show >= 0) {
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = static_cast<WORD>(show);
+    }
     return CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, env.data(), folder_.c_str(), &si,
                           &pi_) != FALSE;
 }

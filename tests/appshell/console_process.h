@@ -27,7 +27,8 @@ public:
     bool WaitForFileText(const char* name, const std::string& part, DWORD ms = 30000) const;
 
     // Without showLogo the console starts with /nologo: no splash and no tip of the day.
-    bool Start(const std::string& arguments = "", const std::string& extraEnv = "");
+    // show: the show command the process is started with (STARTUPINFO), -1 for none.
+    bool Start(const std::string& arguments = "", const std::string& extraEnv = "", int show = -1);
     bool showLogo = false;
     // Waits (bounded) for the process to end; its exit code, or STILL_ACTIVE.
     DWORD Wait(DWORD ms = 60000);

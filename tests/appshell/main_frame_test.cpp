@@ -1,0 +1,452 @@
+// The console started inside the test process against the sample service: the main frame, the
+// Main View bar, the status panes, the tray icon, command routing, the Reports menu, help and
+// the Tools and Help commands that open their dialogs.
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dvg_app.h"
+#include "app/dvg_doc.h"
+#include "app/frame_rules.h"
+#include "app/main_frame.h"
+#include "app/settings.h"
+#include "framework/doc_template.h"
+#include "framework/message_box.h"
+#include "res/resource.h"
+#include "standins/service_server.h"
+
+namespace {
+constexpr const char kAddress[] = "127.0.0.7";
+
+void Pump(DWORD ms) {
+    DWORD start = GetTickCount();
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!theApp.PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        theApp.OnIdle(0);
+        Sleep(10);
+    } while (GetTickCount() - start < ms);
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 20000) {
+    DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < ms) Pump(20);
+    return done();
+}
+
+struct HelpCall {
+    UINT command;
+    DWORD_PTR data;
+};
+std::vector<HelpCall> g_helpCalls;
+
+// Commands sent to one window, seen by an in-thread hook.
+HWND g_watched = nullptr;
+std::vector<UINT> g_commandsSeen;
+LRESULT CALLBACK WatchCommands(int code, WPARAM wParam, LPARAM lParam) {
+    auto* c = reinterpret_cast<CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && c->hwnd == g_watched && c->message == WM_COMMAND)
+        g_commandsSeen.push_back(LOWORD(c->wParam));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The caption of the first dialog that a command opens; the dialog is cancelled.
+std::string g_dialogCaption;
+void CALLBACK CloseDialog(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dlg = GetActiveWindow();
+    char cls[32] = "";
+    if (dlg) GetClassNameA(dlg, cls, sizeof cls);
+    if (!dlg || std::string(cls) != "#32770" || !IsWindowVisible(dlg)) return;
+    char caption[128] = "";
+    GetWindowTextA(dlg, caption, sizeof caption);
+    if (g_dialogCaption.empty()) g_dialogCaption = caption;
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+}
+
+std::string DialogOfCommand(HWND main, UINT id) {
+    g_dialogCaption.clear();
+    UINT_PTR timer = SetTimer(nullptr, 0, 200, CloseDialog);
+    SendMessageA(main, WM_COMMAND, id, 0);
+    KillTimer(nullptr, timer);
+    Pump(100);
+    return g_dialogCaption;
+}
+
+class ConsoleInProcess : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(service_.StartThread(kAddress, 16233, &error)) << error;
+        std::ofstream("dvg.cfg") << "[Preferences]\r\nDVGServer=" << kAddress
+                                 << "\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n";
+        g_winHelpHook = [](HWND, const char*, UINT command, DWORD_PTR data) {
+            g_helpCalls.push_back({command, data});
+        };
+        theApp.m_hInstance = GetModuleHandleA(nullptr);
+        ASSERT_TRUE(theApp.InitInstance());
+        ASSERT_NE(GetMainFrame(), nullptr);
+        Pump(500);
+    }
+    void TearDown() override {
+        if (CMainFrame* main = GetMainFrame()) {
+            main->SendMessage(WM_CLOSE);
+            PumpUntil([] { return GetMainFrame() == nullptr; }, 10000);
+        }
+        theApp.ExitInstance();
+        service_.Stop();
+    }
+
+private:
+    SampleServiceServer service_{ServiceOptions{}};
+};
+
+CDvgDoc* MainViewDoc() {
+    CMainFrame* main = GetMainFrame();
+    return main && main->m_mainViewFrame ? dynamic_cast<CDvgDoc*>(main->m_mainViewFrame->GetActiveDocument())
+                                         : nullptr;
+}
+
+std::string TabText(HWND tab, int index) {
+    char text[80] = "";
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tab, TCM_GETITEMA, index, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// Closes every report window.
+void CloseReportWindows(CMainFrame* main) {
+    while (CMDIChildWnd* child = main->MDIGetActive()) {
+        child->SendMessage(WM_CLOSE);
+        Pump(50);
+        if (main->MDIGetActive() == child) break;
+    }
+}
+}  // namespace
+
+TEST(MainViewBar, TabsSwitchTheHostedFrameAndButtonsReachIt) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    CMainViewBar& bar = main->m_wndMainViewBar;
+    ASSERT_NE(bar.m_hostedFrame, nullptr);
+    EXPECT_EQ(bar.m_hostedFrame, main->m_mainViewFrame);
+    EXPECT_EQ(GetParent(bar.m_hostedFrame->m_hWnd), bar.m_hWnd);
+    ASSERT_EQ(SendMessageA(bar.m_tab, TCM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(TabText(bar.m_tab, 0), "Users");
+    EXPECT_EQ(TabText(bar.m_tab, 1), "Sites");
+    EXPECT_EQ(TabText(bar.m_tab, 2), "Overview");
+    EXPECT_EQ(bar.m_currentCommand, UINT(ID_DISPLAY_USERS));
+
+    g_watched = bar.m_hostedFrame->m_hWnd;
+    g_commandsSeen.clear();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchCommands, nullptr, GetCurrentThreadId());
+    struct Step {
+        int tab;
+        UINT command;
+    } steps[] = {{1, ID_DISPLAY_SITES}, {2, ID_DISPLAY_OVERVIEW}, {0, ID_DISPLAY_USERS}};
+    for (const Step& s : steps) {
+        SendMessageA(bar.m_tab, TCM_SETCURSEL, s.tab, 0);
+        NMHDR header{bar.m_tab, IDC_TAB, static_cast<UINT>(TCN_SELCHANGE)};
+        bar.SendMessage(WM_NOTIFY, IDC_TAB, reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(bar.m_currentCommand, s.command);
+    }
+    // The bar's buttons go to the hosted frame as well.
+    CDvgDoc* doc = MainViewDoc();
+    ASSERT_NE(doc, nullptr);
+    uint32_t refreshes = doc->m_refreshCount;
+    SendMessageA(bar.GetDlgItemHwnd(ID_VIEW_REFRESH), BM_CLICK, 0, 0);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(g_commandsSeen,
+              (std::vector<UINT>{ID_DISPLAY_SITES, ID_DISPLAY_OVERVIEW, ID_DISPLAY_USERS, ID_VIEW_REFRESH}));
+    EXPECT_EQ(doc->m_refreshCount, refreshes + 1);
+
+    // The hosted frame fills the tab control less the tab row and a margin.
+    RECT tab, frame;
+    GetWindowRect(bar.m_tab, &tab);
+    GetWindowRect(bar.m_hostedFrame->m_hWnd, &frame);
+    EXPECT_EQ(frame.left - tab.left, 4);
+    EXPECT_EQ(frame.top - tab.top, 24);
+    EXPECT_EQ(tab.right - frame.right, 4);
+    EXPECT_EQ(tab.bottom - frame.bottom, 4);
+}
+
+TEST(MainViewBar, HiddenCountersToggleAndCount) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    HWND refresh = main->m_wndMainViewBar.GetDlgItemHwnd(IDC_REFRESH_COUNTER);
+    HWND nodes = main->m_wndMainViewBar.GetDlgItemHwnd(IDC_NODE_COUNTER);
+    EXPECT_FALSE(IsWindowVisible(refresh));
+    EXPECT_FALSE(IsWindowVisible(nodes));
+    main->SendMessage(WM_COMMAND, ID_TOGGLE_REFRESH_COUNTER);
+    main->SendMessage(WM_COMMAND, ID_TOGGLE_NODE_COUNTER);
+    EXPECT_TRUE(IsWindowVisible(refresh));
+    EXPECT_TRUE(IsWindowVisible(nodes));
+    // The node count is fetched at the refresh after the counter shows; the timer writes both.
+    main->SendMessage(WM_COMMAND, ID_VIEW_REFRESH);
+    ASSERT_TRUE(PumpUntil([&] {
+        char text[32] = "";
+        GetWindowTextA(nodes, text, sizeof text);
+        return text[0] != '\0';
+    }));
+    char text[32] = "";
+    GetWindowTextA(nodes, text, sizeof text);
+    EXPECT_EQ(std::to_string(MainViewDoc()->m_nodeCount), text);
+    GetWindowTextA(refresh, text, sizeof text);
+    EXPECT_NE(text[0], '\0');
+    for (const char* c = text; *c; ++c) EXPECT_TRUE(*c >= '0' && *c <= '9') << text;
+    main->SendMessage(WM_COMMAND, ID_TOGGLE_REFRESH_COUNTER);
+    main->SendMessage(WM_COMMAND, ID_TOGGLE_NODE_COUNTER);
+    EXPECT_FALSE(IsWindowVisible(refresh));
+    EXPECT_FALSE(IsWindowVisible(nodes));
+}
+
+TEST(MainFrame, AcceleratorKeys) {
+    HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(table, nullptr);
+    ACCEL keys[64];
+    int n = CopyAcceleratorTableA(table, keys, 64);
+    auto command = [&](WORD key, BYTE modifiers) -> int {
+        for (int i = 0; i < n; ++i)
+            if (keys[i].key == key && (keys[i].fVirt & ~FNOINVERT) == (FVIRTKEY | modifiers)) return keys[i].cmd;
+        return -1;
+    };
+    EXPECT_EQ(command(VK_F5, 0), ID_VIEW_REFRESH);
+    EXPECT_EQ(command('T', FCONTROL | FALT), ID_TOGGLE_REFRESH_COUNTER);
+    EXPECT_EQ(command('U', FCONTROL | FALT), ID_TOGGLE_NODE_COUNTER);
+    EXPECT_EQ(command(VK_F1, 0), int(ID_HELP));
+    EXPECT_EQ(command(VK_F1, FSHIFT), int(ID_CONTEXT_HELP));
+    EXPECT_EQ(command(VK_F6, 0), 57680);
+    EXPECT_EQ(command(VK_F6, FSHIFT), 57681);
+}
+
+TEST(MainFrame, StatusPanes) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    CStatusBar& status = main->m_wndStatusBar;
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+    // Uptime: one day, one hour, one minute and one second ago.
+    std::time_t started = main->m_startTime;
+    main->m_startTime -= 86400 + 3600 + 60 + 1;
+    Pump(1200);
+    EXPECT_EQ(status.GetPaneText(status.CommandToIndex(ID_INDICATOR_UPTIME)), "Uptime:    1 days 1:01");
+    main->m_startTime = started;
+    // The login group of a restricted login is fetched once and shown.
+    int index = status.CommandToIndex(ID_INDICATOR_LOGIN);
+    EXPECT_EQ(status.GetPaneText(index), "");
+    g_loginRestriction = 0x7FFF0001;
+    g_loginGroupName[0] = '\0';
+    EXPECT_TRUE(PumpUntil([&] { return status.GetPaneText(index) == " (Login Group: Sales)"; }))
+        << status.GetPaneText(index);
+    g_loginRestriction = 0;
+    Pump(1200);
+    EXPECT_EQ(status.GetPaneText(index), "");
+}
+
+TEST(MainFrame, MenuPromptsAndToolTips) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    CStatusBar& status = main->m_wndStatusBar;
+    HMENU menu = GetMenu(main->m_hWnd);
+    main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_BLOCKING, MF_HILITE), reinterpret_cast<LPARAM>(menu));
+    EXPECT_EQ(status.GetPaneText(0), "Edit the blocking rules");
+    main->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+    // Every toolbar button has its tip.
+    HWND tips = reinterpret_cast<HWND>(SendMessageA(main->m_wndToolBar.m_hWnd, TB_GETTOOLTIPS, 0, 0));
+    for (int i = 0; i < main->m_wndToolBar.GetButtonCount(); ++i) {
+        UINT id = main->m_wndToolBar.GetItemID(i);
+        if (!id) continue;
+        NMTTDISPINFOA info{};
+        info.hdr = {tips, id, static_cast<UINT>(TTN_GETDISPINFOA)};
+        main->SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&info));
+        ASSERT_NE(info.lpszText, nullptr) << id;
+        EXPECT_NE(std::string(info.lpszText), "") << id;
+        // The message pane shows the button's prompt while the mouse is over it.
+        NMTBHOTITEM hot{};
+        hot.hdr = {main->m_wndToolBar.m_hWnd, 0, static_cast<UINT>(TBN_HOTITEMCHANGE)};
+        hot.idNew = static_cast<int>(id);
+        main->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hot));
+        EXPECT_NE(status.GetPaneText(0), "Ready") << id;
+    }
+    NMTBHOTITEM leave{};
+    leave.hdr = {main->m_wndToolBar.m_hWnd, 0, static_cast<UINT>(TBN_HOTITEMCHANGE)};
+    leave.dwFlags = HICF_LEAVING;
+    main->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave));
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
+TEST(MainFrame, HelpRequests) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    struct Case {
+        DWORD context;
+        UINT command;
+        DWORD_PTR data;
+    } cases[] = {
+        {HelpContextId(kHelpKindCommand, ID_OPTIONS), HELP_CONTEXT, 38},
+        {HelpContextId(kHelpKindPrompt, IDS_NETWORK_TIP), HELP_CONTEXT, 80},
+        {HelpContextId(kHelpKindCommand, 12345), HELP_FINDER, 0},
+    };
+    for (const Case& c : cases) {
+        g_helpCalls.clear();
+        theApp.WinHelp(c.context, HELP_CONTEXT);
+        ASSERT_EQ(g_helpCalls.size(), 1u);
+        EXPECT_EQ(g_helpCalls[0].command, c.command);
+        EXPECT_EQ(g_helpCalls[0].data, c.data);
+    }
+    // F1 on the frame, and inside a menu on the highlighted command.
+    g_helpCalls.clear();
+    main->SendMessage(WM_COMMAND, ID_HELP);
+    main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_GROUPS, MF_HILITE), reinterpret_cast<LPARAM>(GetMenu(main->m_hWnd)));
+    main->SendMessage(WM_COMMAND, ID_HELP);
+    main->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    ASSERT_EQ(g_helpCalls.size(), 2u);
+    EXPECT_EQ(g_helpCalls[0].data, 7u);
+    EXPECT_EQ(g_helpCalls[1].data, 35u);
+
+    // Shift+F1, then a click on a toolbar button: that command's topic.
+    main->ShowWindow(SW_RESTORE);
+    SetForegroundWindow(main->m_hWnd);
+    Pump(200);
+    int blocking = -1;
+    for (int i = 0; i < main->m_wndToolBar.GetButtonCount(); ++i)
+        if (main->m_wndToolBar.GetItemID(i) == ID_BLOCKING) blocking = i;
+    ASSERT_GE(blocking, 0);
+    RECT button;
+    SendMessageA(main->m_wndToolBar.m_hWnd, TB_GETITEMRECT, blocking, reinterpret_cast<LPARAM>(&button));
+    POINT p = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    MapWindowPoints(main->m_wndToolBar.m_hWnd, main->m_hWnd, &p, 1);
+    g_helpCalls.clear();
+    main->PostMessage(WM_COMMAND, ID_CONTEXT_HELP);
+    main->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    Pump(300);
+    ASSERT_EQ(g_helpCalls.size(), 1u);
+    EXPECT_EQ(g_helpCalls[0].command, UINT(HELP_CONTEXT));
+    EXPECT_EQ(g_helpCalls[0].data, 30u);
+    // Escape leaves the mode without help.
+    g_helpCalls.clear();
+    main->PostMessage(WM_COMMAND, ID_CONTEXT_HELP);
+    main->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump(300);
+    EXPECT_TRUE(g_helpCalls.empty());
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST(MainFrame, ReportsMenuIsPrunedAndEveryCommandHasHelp) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->m_menuPruned, 1);
+    HMENU menu = GetMenu(main->m_hWnd);
+    HMENU reports = nullptr;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[64] = "";
+        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+        if (std::string(text) == "&Reports") reports = GetSubMenu(menu, i);
+    }
+    ASSERT_NE(reports, nullptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < GetMenuItemCount(reports); ++i) {
+        char text[64] = "";
+        GetMenuStringA(reports, i, text, sizeof text, MF_BYPOSITION);
+        items.push_back(text);
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"&Wizard...", "", "Top &Talker", "Top &Sites", "&User Detail...",
+                                               "S&ite Detail...", "&IP Table", "Timeline", "Sites Timeline"}));
+    // Every command of the menu bar and of the toolbar has a help topic.
+    std::function<void(HMENU)> walk = [&](HMENU m) {
+        for (int i = 0; i < GetMenuItemCount(m); ++i) {
+            if (HMENU sub = GetSubMenu(m, i)) {
+                walk(sub);
+                continue;
+            }
+            UINT id = GetMenuItemID(m, i);
+            uint32_t topic = 0;
+            if (id && id != UINT(-1)) EXPECT_TRUE(FindHelpTopic(HelpContextId(kHelpKindCommand, id), topic)) << id;
+        }
+    };
+    walk(menu);
+    for (int i = 0; i < main->m_wndToolBar.GetButtonCount(); ++i) {
+        uint32_t topic = 0;
+        UINT id = main->m_wndToolBar.GetItemID(i);
+        if (id) EXPECT_TRUE(FindHelpTopic(HelpContextId(kHelpKindCommand, id), topic)) << id;
+    }
+}
+
+TEST(MainFrame, TrayIconRestoresTheWindow) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->m_trayIconAdded);
+    main->ShowWindow(SW_MINIMIZE);
+    Pump(100);
+    ASSERT_TRUE(IsIconic(main->m_hWnd));
+    main->SendMessage(CWM_TRAYICON, 148, WM_RBUTTONDOWN);
+    EXPECT_TRUE(IsIconic(main->m_hWnd));
+    main->SendMessage(CWM_TRAYICON, 148, WM_LBUTTONDOWN);
+    Pump(100);
+    EXPECT_FALSE(IsIconic(main->m_hWnd));
+}
+
+TEST(MainFrame, CommandsGoToTheMainViewUnlessTheyBelongToTheActiveReport) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    CDvgDoc* mainView = MainViewDoc();
+    ASSERT_NE(mainView, nullptr);
+    main->SendMessage(WM_COMMAND, ID_TOP_TALKER);
+    ASSERT_TRUE(PumpUntil([&] { return main->MDIGetActive() != nullptr; }));
+    auto* report = dynamic_cast<CDvgDoc*>(main->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(report, mainView);
+    Pump(300);
+    // Refresh is the Main View's even with a report window active.
+    uint32_t mainRefreshes = mainView->m_refreshCount, reportRefreshes = report->m_refreshCount;
+    main->SendMessage(WM_COMMAND, ID_VIEW_REFRESH);
+    EXPECT_EQ(mainView->m_refreshCount, mainRefreshes + 1);
+    EXPECT_EQ(report->m_refreshCount, reportRefreshes);
+    CloseReportWindows(main);
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+}
+
+TEST(AppCommands, ToolsAndHelpCommandsOpenTheirDialogs) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    struct Case {
+        UINT command;
+        const char* caption;
+    } cases[] = {
+        {ID_BLOCKING, "Blocking"},         {ID_RATING, "Category Rating"}, {ID_GROUPS, "Group Configuration"},
+        {ID_NODE_FILTER, "Node filter"},   {ID_FEEDBACK, "Vigilox Feedback"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DialogOfCommand(main->m_hWnd, c.command), c.caption) << c.command;
+    // Without full access the blocking rules are refused with a message.
+    std::vector<std::string> texts;
+    {
+        ScopedMessageBoxHandler answer([&](const MessageBoxCall& call) {
+            texts.push_back(call.text);
+            return IDOK;
+        });
+        g_fullAccess = 0;
+        EXPECT_EQ(DialogOfCommand(main->m_hWnd, ID_BLOCKING), "");
+        g_fullAccess = 1;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"You don't have access right to the information."}));
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ConsoleInProcess);
+    return RUN_ALL_TESTS();
+}
