@@ -25,12 +25,14 @@
 #include "app/tip_of_day.h"
 #include "app/user_profile.h"
 #include "chart/chart_control.h"
+#include "client/login_request.h"
 #include "client/report_socket.h"
 #include "client/write_lock.h"
 #include "controls/validate/validate.h"
 #include "dialogs/config/category_rating_dlg.h"
 #include "dialogs/config/group_config_dlg.h"
 #include "dialogs/config/node_filter_dlg.h"
+#include "dialogs/prefs/prefs_sheet.h"
 #include "dialogs/rules/rules_sheet.h"
 #include "mail/win/feedback_dlg.h"
 #include "framework/command_line.h"
@@ -87,8 +89,8 @@ BEGIN_MESSAGE_MAP(CDvgApp, CWinApp)
     ON_COMMAND(ID_BLOCKING, OnToolsBlocking)
     ON_COMMAND(ID_TIP_OF_DAY, OnHelpTipOfDay)
     ON_COMMAND(ID_RATING, OnToolsRating)
-    // Tools > Options, Help > Tip of the Day and Help > About come with the preferences sheet
-    // and the splash window.
+    ON_COMMAND(ID_OPTIONS, OnToolsOptions)
+    // Help > Tip of the Day and Help > About come with the splash window.
     ON_COMMAND(ID_GROUPS, OnToolsGroups)
     ON_COMMAND(ID_NODE_FILTER, OnToolsNodeFilter)
     ON_COMMAND(ID_FEEDBACK, OnFeedback)
@@ -171,7 +173,8 @@ BOOL CDvgApp::InitInstance() {
         return FALSE;
     }
     if (!SettleDataSide()) return FALSE;
-    // The preferences sheet adds its pages here once it is part of the build.
+    thePreferences.AddPages();
+    g_editServerSettingsHook = &EditServerSettings;
     RegisterReportReplies();
     UseStringTableForReportTexts();
     UseReportSockets();
@@ -180,6 +183,7 @@ BOOL CDvgApp::InitInstance() {
     g_fullAccess = theWriteLock.GetMode() != WLM_READ_ONLY;
     g_loginGroupName[0] = '\0';
     theTrafficTypes.Load(kConfigFile);
+    thePreferences.LoadSettings(kConfigFile);
 
     std::string title = LoadResString(IDR_MAINFRAME);
     if (HWND other = FindWindowA(nullptr, title.c_str())) {
@@ -311,6 +315,8 @@ void CDvgApp::OnToolsBlocking() {
 void CDvgApp::OnToolsRating() {
     if (theRatingDialog.DoModal() == IDOK && g_fullAccess) theRatingDialog.SaveRatings();
 }
+
+void CDvgApp::OnToolsOptions() { RunPreferences(m_pMainWnd); }
 
 void CDvgApp::OnToolsGroups() {
     CGroupConfigDlg dlg(m_pMainWnd);

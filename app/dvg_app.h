@@ -27,6 +27,7 @@ public:
 
     void OnToolsBlocking();
     void OnToolsRating();
+    void OnToolsOptions();
     void OnToolsGroups();
     void OnToolsNodeFilter();
     void OnFeedback();

@@ -428,7 +428,7 @@ TEST(AppCommands, ToolsAndHelpCommandsOpenTheirDialogs) {
         const char* caption;
     } cases[] = {
         {ID_BLOCKING, "Blocking"},         {ID_RATING, "Category Rating"}, {ID_GROUPS, "Group Configuration"},
-        {ID_NODE_FILTER, "Node filter"},   {ID_FEEDBACK, "Vigilox Feedback"},
+        {ID_NODE_FILTER, "Node filter"},   {ID_FEEDBACK, "Vigilox Feedback"}, {ID_OPTIONS, "Options"},
     };
     for (const Case& c : cases) EXPECT_EQ(DialogOfCommand(main->m_hWnd, c.command), c.caption) << c.command;
     // Without full access the blocking rules are refused with a message.
