@@ -90,7 +90,6 @@ BEGIN_MESSAGE_MAP(CDvgApp, CWinApp)
     ON_COMMAND(ID_TIP_OF_DAY, OnHelpTipOfDay)
     ON_COMMAND(ID_RATING, OnToolsRating)
     ON_COMMAND(ID_OPTIONS, OnToolsOptions)
-    // Help > Tip of the Day and Help > About come with the splash window.
     ON_COMMAND(ID_GROUPS, OnToolsGroups)
     ON_COMMAND(ID_NODE_FILTER, OnToolsNodeFilter)
     ON_COMMAND(ID_FEEDBACK, OnFeedback)

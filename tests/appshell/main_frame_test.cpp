@@ -95,6 +95,7 @@ public:
             g_helpCalls.push_back({command, data});
         };
         theApp.m_hInstance = GetModuleHandleA(nullptr);
+        theApp.m_cmdLine = "/nologo";  // no splash, no tip of the day
         ASSERT_TRUE(theApp.InitInstance());
         ASSERT_NE(GetMainFrame(), nullptr);
         Pump(500);
@@ -429,6 +430,7 @@ TEST(AppCommands, ToolsAndHelpCommandsOpenTheirDialogs) {
     } cases[] = {
         {ID_BLOCKING, "Blocking"},         {ID_RATING, "Category Rating"}, {ID_GROUPS, "Group Configuration"},
         {ID_NODE_FILTER, "Node filter"},   {ID_FEEDBACK, "Vigilox Feedback"}, {ID_OPTIONS, "Options"},
+        {ID_TIP_OF_DAY, "Tip of the Day"}, {ID_APP_ABOUT, "About Vigilox"},
     };
     for (const Case& c : cases) EXPECT_EQ(DialogOfCommand(main->m_hWnd, c.command), c.caption) << c.command;
     // Without full access the blocking rules are refused with a message.
