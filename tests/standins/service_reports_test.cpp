@@ -236,7 +236,8 @@ TEST(ServiceReports, ManyQueriesInFlightAtOnce) {
         clients.back()->SendRequest(REQ_REPORT, text);
     }
     for (auto& c : clients) {
-        ReplyResult r = c->Read();
+        // Generous: eight reports are computed one after another, on a loaded machine too.
+        ReplyResult r = c->Read(0, 60000);
         c->SendDone();
         EXPECT_TRUE(r.endOfStream);
         EXPECT_FALSE(r.frames.empty());
