@@ -1,3 +1,6 @@
+// Winsock before windows.h: the preferences sheet brings the socket classes.
+#include <winsock2.h>
+
 #include "app/reports/usage_bar_list.h"
 
 #include <commctrl.h>
@@ -7,16 +10,14 @@
 #include <vector>
 
 #include "app/reports/preferences_core.h"
+#include "dialogs/prefs/prefs_sheet.h"
 #include "client/report_event_data.h"
 #include "client/report_traffic_data.h"
 #include "framework/wait_cursor.h"
 
 namespace {
 // Read at every use, never cached: the record the preferences sheet keeps.
-const PreferencesRecord& Prefs() {
-    static const PreferencesRecord defaults;
-    return defaults;
-}
+const PreferencesRecord& Prefs() { return thePreferences.Prefs(); }
 
 void DrawTextIn(HDC dc, const std::string& text, const BarRect& r, UINT format) {
     RECT rc{r.left, r.top, r.right, r.bottom};
@@ -47,14 +48,7 @@ BEGIN_MESSAGE_MAP(CUsageBarList, CWnd)
 ON_WM_DRAWITEM_REFLECT(DrawItem)
 END_MESSAGE_MAP()
 
-int CUsageBarList::TextHeight() { return ReportTextHeight(Prefs().reportFont.height); }
-
-HFONT CUsageBarList::CreateReportFont() {
-    LOGFONTA lf;
-    static_assert(sizeof lf == sizeof(FontRecord));
-    std::memcpy(&lf, &Prefs().reportFont, sizeof lf);
-    return CreateFontIndirectA(&lf);
-}
+int CUsageBarList::TextHeight() { return thePreferences.GetReportTextHeight(); }
 
 bool CUsageBarList::Create(DWORD style, CWnd* parent, UINT id) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
@@ -118,7 +112,7 @@ void CUsageBarList::DrawItem(DRAWITEMSTRUCT* item) {
     DVGReportData* result = CurrentResult();
     if (!result)
         return;
-    HFONT font = CreateReportFont();
+    HFONT font = thePreferences.GetReportFont();  // the sheet's, not ours to delete
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     POINT origin{r.left, r.top};
     if (m_kind == 1)
@@ -127,10 +121,8 @@ void CUsageBarList::DrawItem(DRAWITEMSTRUCT* item) {
         DrawResponseRow(m_geometry, dc, origin, result, int(item->itemData));
     if (item->itemState & ODS_FOCUS)
         DrawFocusRect(dc, &r);
-    if (font) {
+    if (font)
         SelectObject(dc, oldFont);
-        DeleteObject(font);
-    }
 }
 
 void CUsageBarList::PaintRow(HDC dc, const BarRowPlan& plan) {

@@ -41,9 +41,8 @@ public:
     static void DrawResponseRow(const BarRowGeometry& g, HDC dc, POINT origin, DVGReportData* result, int node);
     // Paints a worked-out row.
     static void PaintRow(HDC dc, const BarRowPlan& plan);
-    // The report text height and font of the preferences, read at each use.
+    // The report text height of the preferences, read at each use.
     static int TextHeight();
-    static HFONT CreateReportFont();
 
     BarRowGeometry m_geometry;
     DVGReportData** m_location = nullptr;
