@@ -318,3 +318,44 @@ TEST_F(ViewCommandsTest, AccessLogUrlOpensOnlyWebLinks) {
     else
         EXPECT_EQ(opened, std::vector<std::string>{text});
 }
+
+namespace {
+int g_optionsCalls = 0;
+uint32_t g_optionsMask = 0;
+bool g_optionsAnswer = false;
+// The options dialog as the user would answer it: changes the colouring and the kind.
+bool FakeOptions(ReportRequest& r, uint32_t mask) {
+    ++g_optionsCalls;
+    g_optionsMask = mask;
+    if (!g_optionsAnswer) return false;
+    r.colorScheme = 2;
+    r.reportKind = 1;
+    return true;
+}
+}  // namespace
+
+TEST_F(ViewCommandsTest, ConfigureReappliesTheOverviewLayoutAfterOk) {
+    ASSERT_TRUE(Run(CommandRequest(32848)));
+    EditReportOptionsFn previous = g_editReportOptions;
+    g_editReportOptions = &FakeOptions;
+    g_optionsCalls = 0;
+
+    g_optionsAnswer = false;
+    std::string before = FormatRequestText(m_doc->m_request);
+    uint32_t refreshes = m_doc->m_refreshCount;
+    m_view->SendMessage(WM_COMMAND, 32827);
+    Pump(200);
+    EXPECT_EQ(g_optionsCalls, 1);
+    EXPECT_EQ(g_optionsMask, 0x81u);
+    EXPECT_EQ(FormatRequestText(m_doc->m_request), before) << "Cancel changes nothing";
+    EXPECT_EQ(m_doc->m_refreshCount, refreshes) << "and does not refresh";
+
+    g_optionsAnswer = true;
+    m_view->SendMessage(WM_COMMAND, 32827);
+    EXPECT_EQ(m_doc->m_request.reportKind, 9u) << "the overview layout again";
+    EXPECT_EQ(m_doc->m_request.colorScheme, 5u);
+    Pump(200);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_GT(m_doc->m_refreshCount, refreshes);
+    g_editReportOptions = previous;
+}
