@@ -5,8 +5,9 @@
 // The bar list: BarListDisplay is the class the view holds (Create, FillFromReport, Sort,
 // HitTest).
 //
-// Chart, client tree and line graph: null while their module is not part of the build; the view
-// then shows the table (traffic-type reports) or the bar list alone (Bandwidth) instead.
+// Chart, client tree and line graph: CMyChart, CClientTreeCtrl and CLineGraphWnd
+// (app/reports/traffic_chart.h, client_tree.h, line_graph.h). A display that cannot be made is
+// null; the view then shows the table (traffic-type reports) or the bar list alone (Bandwidth).
 #pragma once
 #include <windows.h>
 
@@ -21,7 +22,7 @@ using BarListDisplay = CUsageBarList;
 // Shows a traffic-type result as a chart in the view, creating the chart window at its first
 // call (existing: the window made before, or null). Null when no chart can be shown.
 CWnd* ShowTrafficChart(CWnd* existing, CWnd* view, UINT id, DVGReportData& result, DVGReportData* second);
-// Hidden children of the view; null while their module is not part of the build.
+// Hidden children of the view; null when they cannot be made.
 CWnd* CreateClientTree(CWnd* view, UINT id);
 CWnd* CreateLineGraph(CWnd* view, UINT id);
 void FillClientTree(CWnd* tree, DVGReportData& result);

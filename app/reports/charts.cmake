@@ -10,4 +10,4 @@ dvg_win_library(dvg_report_charts SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/traffic_chart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_graph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/client_tree.cpp
-  DEPS dvg_report_charts_core dvg_chart dvg_app_settings dvg_framework comctl32 gdi32)
+  DEPS dvg_report_charts_core dvg_chart dvg_dialogs_prefs dvg_app_settings dvg_framework comctl32 gdi32)

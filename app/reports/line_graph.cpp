@@ -6,23 +6,21 @@
 #include "app/report_doc_state.h"
 #include "app/reports/preferences_core.h"
 #include "app/reports/report_texts.h"
+#include "dialogs/prefs/prefs_sheet.h"
 
 namespace {
 
 constexpr COLORREF kShadowGrey = RGB(128, 128, 128);
 
-// Read at every paint: the record the preferences keep (their defaults until the preferences
-// sheet is part of the console).
-const PreferencesRecord& Prefs() {
-    static const PreferencesRecord defaults;
-    return defaults;
-}
+// Read at every paint, never cached.
+const PreferencesRecord& Prefs() { return thePreferences.Prefs(); }
 
-HFONT CreateReportFont(int escapement = 0) {
+// The report font turned upwards, for the value caption; the caller deletes it.
+HFONT CreateUpwardReportFont() {
     LOGFONTA lf;
     static_assert(sizeof lf == sizeof(FontRecord));
     std::memcpy(&lf, &Prefs().reportFont, sizeof lf);
-    lf.lfEscapement = lf.lfOrientation = escapement;
+    lf.lfEscapement = lf.lfOrientation = 900;
     return CreateFontIndirectA(&lf);
 }
 
@@ -81,7 +79,7 @@ void CLineGraphWnd::Paint(HDC dc) {
     const int saved = SaveDC(dc);
     RECT client;
     GetClientRect(&client);
-    HFONT font = CreateReportFont();
+    HFONT font = thePreferences.GetReportFont();  // the sheet's own: not deleted here
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, Prefs().rgbReportText);
@@ -155,7 +153,7 @@ void CLineGraphWnd::Paint(HDC dc) {
         }
         // The value caption, upwards along the plot's left edge, ending at its top.
         const char* caption = ValueCaption(g.kind);
-        if (HFONT upright = CreateReportFont(900)) {
+        if (HFONT upright = CreateUpwardReportFont()) {
             HGDIOBJ before = SelectObject(dc, upright);
             const int width = TextWidth(dc, caption);
             TextOutA(dc, l.plot.left, l.plot.top + width, caption, int(std::strlen(caption)));
@@ -189,8 +187,6 @@ void CLineGraphWnd::Paint(HDC dc) {
     DeleteObject(grey);
     if (oldFont)
         SelectObject(dc, oldFont);
-    if (font)
-        DeleteObject(font);
     RestoreDC(dc, saved);
 }
 

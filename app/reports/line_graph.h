@@ -10,6 +10,7 @@
 // only its frame, with "Error during report" after a failed refresh. The data, scale and
 // geometry are portable: line_graph_core.h.
 #pragma once
+#include <winsock2.h>  // before windows.h, as the preferences sheet needs it
 #include <windows.h>
 
 #include <string>

@@ -9,6 +9,7 @@
 
 #include "app/reports/report_commands.h"
 #include "app/settings.h"
+#include "chart/chart_control.h"
 #include "client/report_socket.h"
 #include "client/request_socket.h"
 #include "standins/service_server.h"
@@ -44,6 +45,7 @@ void ViewTest::SetUpTestSuite() {
     WSAStartup(MAKEWORD(1, 1), &wsa);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
+    RegisterChartClass(GetModuleHandleA(nullptr), 0);  // as the application does at start-up
     s_script = "view-script.txt";  // in the run folder
     SetScript("");
     ServiceOptions options;

@@ -2,7 +2,10 @@
 // its legend, the arrow buttons, and the pending and error states.
 #include "tests/view/view_fixture.h"
 
+#include <commctrl.h>
+
 #include "app/reports/report_texts.h"
+#include "chart/chart_messages.h"
 #include "app/request_rules.h"
 #include "app/settings.h"
 #include "client/report_event_data.h"
@@ -24,7 +27,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 TEST_F(ViewTest, EachReportShowsTheDisplayOfItsMode) {
-    enum Shown { kBar, kTable };
+    enum Shown { kBar, kTable, kBarAndGraph, kTree, kChart };
     struct Case {
         const char* name;
         uint32_t command;
@@ -42,10 +45,10 @@ TEST_F(ViewTest, EachReportShowsTheDisplayOfItsMode) {
         {"login", 32920, -1, -1, 2, kTable},
         {"smtp", 32919, -1, -1, 2, kTable},
         {"performance", 32916, -1, -1, 1, kBar},
-        {"bandwidth", 32915, -1, -1, 5, kBar},
-        {"client-tree", 32914, -1, -1, 4, kTable},    // shown in the table until the tree is built
+        {"bandwidth", 32915, -1, -1, 5, kBarAndGraph},
+        {"client-tree", 32914, -1, -1, 4, kTree},
         {"traffic-table", 32901, -1, 0, 2, kTable},
-        {"traffic-chart", 32901, -1, 1, 3, kTable},   // the chart falls back to the table
+        {"traffic-chart", 32901, -1, 1, 3, kChart},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,16 +60,37 @@ TEST_F(ViewTest, EachReportShowsTheDisplayOfItsMode) {
         ASSERT_TRUE(Run(r, hasSecond ? &second : nullptr));
         EXPECT_EQ(m_view->GetDisplayMode(), c.mode);
         EXPECT_EQ(m_view->m_displayMode, DisplayModeOf(&m_doc->m_request));
-        EXPECT_EQ(Visible(m_view->m_barList), c.shown == kBar);
+        auto visible = [](CWnd* w) { return w && Visible(*w); };
+        EXPECT_EQ(Visible(m_view->m_barList), c.shown == kBar || c.shown == kBarAndGraph);
         EXPECT_EQ(Visible(m_view->m_table), c.shown == kTable);
-        CWnd& shown = c.shown == kBar ? static_cast<CWnd&>(m_view->m_barList) : m_view->m_table;
+        EXPECT_EQ(visible(m_view->m_lineGraph), c.shown == kBarAndGraph);
+        EXPECT_EQ(visible(m_view->m_clientTree), c.shown == kTree);
+        EXPECT_EQ(visible(m_view->m_chart), c.shown == kChart);
+        CWnd* shown = &m_view->m_table;
+        if (c.shown == kBar || c.shown == kBarAndGraph) shown = &m_view->m_barList;
+        if (c.shown == kTree) shown = m_view->m_clientTree;
+        if (c.shown == kChart) shown = m_view->m_chart;
+        ASSERT_NE(shown, nullptr);
         RECT client, child;
         m_view->GetClientRect(&client);
-        child = ChildRect(*m_view, shown);
+        child = ChildRect(*m_view, *shown);
         int h = m_view->m_screenBand.textHeight;
-        EXPECT_EQ(child.top, 3 * h) << "the display starts below the band";
+        const int graphHeight = c.shown == kBarAndGraph ? (h * 5 / 2) * 3 : 0;
+        EXPECT_EQ(child.top, 3 * h + graphHeight) << "the display starts below the band (and the graph)";
         EXPECT_EQ(child.bottom, client.bottom);
         EXPECT_EQ(child.right - child.left, client.right);
+        if (c.shown == kBarAndGraph) {
+            RECT graph = ChildRect(*m_view, *m_view->m_lineGraph);
+            EXPECT_EQ(graph.top, 3 * h);
+            EXPECT_EQ(graph.bottom, 3 * h + graphHeight);
+            EXPECT_EQ(graph.right - graph.left, client.right);
+        }
+        if (c.shown == kTree) EXPECT_GT(TreeView_GetCount(m_view->m_clientTree->m_hWnd), 0u);
+        if (c.shown == kChart) {
+            int rows = 0;
+            m_view->m_chart->SendMessage(CWM_CHART_GETROWCOUNT, 0, reinterpret_cast<LPARAM>(&rows));
+            EXPECT_GT(rows, 0);
+        }
         if (c.shown == kTable && c.mode == 2) EXPECT_GT(m_view->m_table.GetItemCount(), 0);
         if (c.shown == kBar) EXPECT_GT(m_view->m_barList.m_rowCount, 0);
         SaveScreen(std::string("view-mode") + std::to_string(c.mode) + "-" + c.name);
