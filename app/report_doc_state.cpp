@@ -137,8 +137,11 @@ void ReportDocState::Complete(CDvgDoc* document, DVGReportData* data, int code) 
         --g_runningReports;
 
     if (code != 0) {
-        if (doc)
+        if (doc) {
             doc->m_errorSeen = 1;
+            // The views show the error now, not at their next repaint.
+            doc->OnResultsChanged();
+        }
         return;
     }
     if (!doc)

@@ -149,7 +149,7 @@ TEST_F(DocEngine, ReportWindowStopsAfterAnErrorMainViewRetries) {
     report.Refresh();
     report.m_pending->Finish(12);
     EXPECT_EQ(report.m_errorSeen, 1);
-    EXPECT_EQ(report.updates, 0);
+    EXPECT_EQ(report.updates, 1) << "the views show the error at once";
     g_now += 1000;
     report.Refresh();
     EXPECT_EQ(g_opened.size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(DocEngine, ReportWindowStopsAfterAnErrorMainViewRetries) {
     EXPECT_NE(main.m_pending, nullptr);
     EXPECT_EQ(g_opened.size(), 3u);
     main.m_pending->Finish(0);
-    EXPECT_EQ(main.updates, 1);
+    EXPECT_EQ(main.updates, 2) << "the error, then the new result";
 }
 
 TEST_F(DocEngine, StaleResultIsDroppedAndTheNewRequestFollows) {
