@@ -14,6 +14,7 @@
 #include "app/config_names.h"
 #include "app/dvg_doc.h"
 #include "app/dvg_view.h"
+#include "app/timeline_view.h"
 #include "app/frame_rules.h"
 #include "app/log_file.h"
 #include "app/login.h"

@@ -16,7 +16,6 @@
 #include "client/report_traffic_data.h"
 
 IMPLEMENT_DYNCREATE(CDvgView)
-IMPLEMENT_DYNCREATE(CTimeLineView)
 
 // --- preferences --------------------------------------------------------------------------------
 // Read from the preferences at every use, never cached here.

@@ -138,10 +138,6 @@ private:
     int TextHeight() const;
 };
 
-class CTimeLineView : public CDvgView {
-    DECLARE_DYNCREATE(CTimeLineView)
-};
-
 // The band's parts, also used for printing.
 void DrawArrowButton(HDC dc, const ViewRect& r, bool pointsLeft, bool pressed);
 void DrawBandArrows(HDC dc, const HeaderBand& band, int pressedSide, bool pressed);

@@ -1,0 +1,3 @@
+#include "app/timeline_view.h"
+
+IMPLEMENT_DYNCREATE(CTimeLineView)
