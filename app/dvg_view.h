@@ -61,6 +61,11 @@ public:
     void StopArrowRepeat();
     void ScrollLegend(bool left);
 
+    // Export of the table (app/reports/report_print.cpp).
+    void OnSaveAsCsv();
+    void OnSaveAsHtml();
+    void SaveTableAs(bool html);
+
     // Commands and popups (dvg_view_commands.cpp).
     void OnDisplay(UINT id);
     void OnColor(UINT id);

@@ -53,6 +53,8 @@ BEGIN_MESSAGE_MAP(CDvgView, CView)
     ON_MESSAGE(CWM_LIST_COLUMNCLICK, OnColumnClickNotify)
     ON_MESSAGE(CWM_LIST_RIGHTCLICK, OnRightClickNotify)
     ON_MESSAGE(CWM_LIST_DBLCLICK, OnDoubleClickNotify)
+    ON_COMMAND(ID_SAVE_CSV, OnSaveAsCsv)
+    ON_COMMAND(ID_SAVE_HTML, OnSaveAsHtml)
 END_MESSAGE_MAP()
 
 std::function<bool(const std::string&)> g_viewShellOpen;

@@ -8,8 +8,9 @@ dvg_win_library(dvg_app_shell SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dvg_view_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_displays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timeline_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reports/report_print.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame.cpp
-  DEPS dvg_app_shell_core dvg_reports_core dvg_app_settings dvg_app_password dvg_app_dataside dvg_client
+  DEPS dvg_app_shell_core dvg_timeline_core dvg_reports_core dvg_app_settings dvg_app_password dvg_app_dataside dvg_client
        dvg_reports dvg_report_charts dvg_framework_docview dvg_chart dvg_validate dvg_dialogs_report dvg_dialogs_config dvg_dialogs_prefs dvg_rules dvg_mail ws2_32 shell32 comctl32)
 if(DVG_WIN32)
   add_executable(Dvg WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_SOURCE_DIR}/res/dvg.rc)

@@ -25,8 +25,12 @@ bool CView::CreateView(CWnd* parent, CCreateContext* context, UINT id) {
     if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
     RECT r{};
     if (parent) parent->GetClientRect(&r);
-    if (!CreateEx(WS_EX_CLIENTEDGE, WindowClass(), "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r.left, r.top,
-                  r.right - r.left, r.bottom - r.top, parent ? parent->m_hWnd : nullptr, nullptr, id)) {
+    CREATESTRUCTA cs{};
+    cs.dwExStyle = WS_EX_CLIENTEDGE;
+    cs.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    if (!PreCreateWindow(cs) ||
+        !CreateEx(cs.dwExStyle, WindowClass(), "", cs.style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                  parent ? parent->m_hWnd : nullptr, nullptr, id)) {
         if (m_pDocument) {
             CDocument* doc = m_pDocument;
             bool autoDelete = doc->m_bAutoDelete;

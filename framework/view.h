@@ -12,6 +12,8 @@
 #include "framework/document.h"
 #include "framework/wnd.h"
 
+struct CPrintInfo;
+
 struct CCreateContext {
     const CRuntimeClass* m_pNewViewClass = nullptr;
     CDocument* m_pCurrentDoc = nullptr;
@@ -30,6 +32,21 @@ public:
     virtual void OnUpdate(CView* sender, LPARAM hint, void* object);
     virtual void OnDraw(HDC dc) { (void)dc; }
     virtual void OnActivateView(bool activate, CView* activated, CView* deactivated);
+    // The window's styles before it is made (CreateView).
+    virtual BOOL PreCreateWindow(CREATESTRUCTA& cs) { (void)cs; return TRUE; }
+
+    // Printing (framework/print.h): the page loop calls these around the pages it prints.
+    virtual bool OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+    virtual void OnBeginPrinting(HDC dc, CPrintInfo* info) { (void)dc; (void)info; }
+    virtual void OnPrint(HDC dc, CPrintInfo* info);
+    virtual void OnEndPrinting(HDC dc, CPrintInfo* info) { (void)dc; (void)info; }
+    // The print dialog; false when cancelled.
+    bool DoPreparePrinting(CPrintInfo* info);
+    // File > Print (dialog) and the direct print (default printer); views bind them.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    // Runs a whole print job; true when every page went out.
+    bool PrintPages(bool direct);
     CFrameWnd* GetParentFrame() const;
 
     bool OnCmdMsg(UINT id, int code, void* extra, bool query = false) override;
