@@ -65,6 +65,11 @@ public:
     void OnSaveAsCsv();
     void OnSaveAsHtml();
     void SaveTableAs(bool html);
+    // Printing (app/reports/report_print.cpp).
+    bool OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(HDC dc, CPrintInfo* info) override;
+    void OnPrint(HDC dc, CPrintInfo* info) override;
+    RECT m_printArea{};
 
     // Commands and popups (dvg_view_commands.cpp).
     void OnDisplay(UINT id);

@@ -24,6 +24,7 @@
 #include "framework/common_dialogs.h"
 #include "framework/message_box.h"
 #include "framework/res_string.h"
+#include "framework/print.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CDvgView, CView)
@@ -55,6 +56,9 @@ BEGIN_MESSAGE_MAP(CDvgView, CView)
     ON_MESSAGE(CWM_LIST_DBLCLICK, OnDoubleClickNotify)
     ON_COMMAND(ID_SAVE_CSV, OnSaveAsCsv)
     ON_COMMAND(ID_SAVE_HTML, OnSaveAsHtml)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrint)
 END_MESSAGE_MAP()
 
 std::function<bool(const std::string&)> g_viewShellOpen;
