@@ -129,7 +129,7 @@ TEST(TimelineFill, TenSlotsEndTheRing) {
         auto data = TimelineResult(10, latestFirst);
         ASSERT_TRUE(data && data->IsComplete());
         auto& tl = static_cast<TLReportData&>(*data);
-        SlotRing ring(0);
+        SlotRing ring(2000000);  // ends after the reply's day: restarted there
         int pauses = 0;
         uint32_t last = FillRing(ring, tl, kRatingsTable, [&] { ++pauses; });
         EXPECT_EQ(last, 1000000u + 9 * 900);
@@ -221,12 +221,12 @@ TEST(TimelineLayout, MeasuresPagesAndBars) {
     EXPECT_EQ(l.axisBand, 25);
     EXPECT_EQ(l.graphHeight, 135);
     EXPECT_EQ(MakeLayout(15, 150, false).graphHeight, 90);
-    // (600 - 30 - 2 - 135 - 25) / 17 = 23
-    EXPECT_EQ(RowsPerPage(l, 600), 23);
+    // (600 - 30 - 2 - 135 - 25) / 17 = 24
+    EXPECT_EQ(RowsPerPage(l, 600), 24);
     EXPECT_EQ(RowsPerPage(l, 10), 1);
     EXPECT_EQ(PageCount(l, 600, 0), 1);
-    EXPECT_EQ(PageCount(l, 600, 23), 1);
-    EXPECT_EQ(PageCount(l, 600, 24), 2);
+    EXPECT_EQ(PageCount(l, 600, 24), 1);
+    EXPECT_EQ(PageCount(l, 600, 25), 2);
 
     EXPECT_EQ(BarOfCell(0, 30, l, 100).width, 0);
     SlotCell cell = MakeCell(Sample(1, 15, 15000, 15000));  // levels 7, 7: total 14
