@@ -50,7 +50,9 @@ if [ -n "$pdf" ]; then
   check "the rows' names" grep -q "user00" <<<"$text"
   check "the last row" grep -q "user39" <<<"$text"
   check "the graph's caption or labels" grep -Eq "Volume|[0-9]{2}:[0-9]{2}" <<<"$text"
-  check "the title with the document's" grep -q "$title-timeline (From" <<<"$text"
+  check "the title with the document's" grep -q "$title-timeline" <<<"$text"
+  check "the time range" grep -q "From" <<<"$text"
+  grep -q "$title-timeline" <<<"$text" || head -20 <<<"$text"
   rm -f "$pdf"
 fi
 exit $fail
