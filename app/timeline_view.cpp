@@ -250,7 +250,13 @@ void CTimeLineView::DrawTimeline(HDC dc, const RECT& rect) {
 
     // Graph: title, axis line, grid with labels, caption, the volume line.
     SetTextColor(dc, RGB(0, 0, 0));
-    if (!title.empty()) Text(dc, title.c_str(), RECT{rect.left, top, rect.right, plotTop}, DT_CENTER | DT_VCENTER);
+    if (!title.empty()) {
+        // A title wider than the band keeps its start in view.
+        SIZE ts{};
+        GetTextExtentPoint32A(dc, title.c_str(), int(title.size()), &ts);
+        UINT align = ts.cx <= width ? DT_CENTER : DT_LEFT;
+        Text(dc, title.c_str(), RECT{rect.left, top, rect.right, plotTop}, align | DT_VCENTER);
+    }
     Selected axisPen(dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
     Line(dc, slotsLeft, plotTop, slotsLeft, plotBottom);
     const GraphScale scale = ScaleOf(m_ring);
