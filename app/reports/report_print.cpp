@@ -95,15 +95,14 @@ void CDvgView::OnSaveAsHtml() { SaveTableAs(true); }
 #include "app/log_line.h"
 #include "app/reports/print_layout.h"
 #include "app/setup_key.h"
+#include "app/reports/usage_bar_list.h"
+#include "dialogs/prefs/prefs_sheet.h"
 #include "framework/print.h"
 
 namespace {
 
 // Read at every print: the preferences' printing settings.
-const PreferencesRecord& PrintPrefs() {
-    static const PreferencesRecord defaults;
-    return defaults;
-}
+const PreferencesRecord& PrintPrefs() { return thePreferences.Prefs(); }
 
 void SetTwips(HDC dc) {
     SetMapMode(dc, MM_ANISOTROPIC);
@@ -141,16 +140,6 @@ void Fill(HDC dc, const RECT& r, COLORREF c) {
 void PrintLine(HDC dc, int x0, int y0, int x1, int y1) {
     MoveToEx(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1);
-}
-
-std::string ListText(HWND list, int item, int column) {
-    char buffer[256] = {};
-    LVITEMA it{};
-    it.iSubItem = column;
-    it.pszText = buffer;
-    it.cchTextMax = sizeof buffer;
-    ::SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(item), LPARAM(&it));
-    return buffer;
 }
 
 LogTime Now() {
@@ -273,16 +262,23 @@ void CDvgView::OnPrint(HDC dc, CPrintInfo* info) {
                 PrintText(dc, cells[i], RECT{x[i].left, top, x[i].right, top + lh}, AlignFormat(formats[i]) | DT_VCENTER);
         }
     } else {
-        // The bar list's rows: each row's name in the name part of its bar row.
+        // The bar list's rows through its row painters, each for the result row of its item.
         const int rows = int(::SendMessageA(m_barList.m_hWnd, LVM_GETITEMCOUNT, 0, 0));
         firstRow = uint32_t((page - 1) * pages.rowsPerPage);
         endRow = uint32_t(std::min<int64_t>(int64_t(firstRow) + pages.rowsPerPage, rows));
         const BarRowGeometry& g = m_printBarRow;
+        DVGReportData* result = GetDvgDocument() ? GetDvgDocument()->m_result : nullptr;
         for (uint32_t r = firstRow; r < endRow; ++r) {
             const int top = c.top + int(r - firstRow) * g.rowHeight;
-            PrintText(dc, ListText(m_barList.m_hWnd, int(r), 0),
-                      RECT{c.left + g.name.left, top + g.name.top, c.left + g.name.right, top + g.name.bottom},
-                      DT_LEFT | DT_VCENTER);
+            LVITEMA it{};
+            it.mask = LVIF_PARAM;
+            it.iItem = int(r);
+            if (!::SendMessageA(m_barList.m_hWnd, LVM_GETITEMA, 0, LPARAM(&it))) continue;
+            POINT origin{m_printBand.outer.left, top};
+            if (m_viewRequest.reportKind == 10)
+                CUsageBarList::DrawResponseRow(g, dc, origin, result, int(it.lParam));
+            else
+                CUsageBarList::DrawUsageRow(g, dc, origin, result, int(it.lParam));
             if (prefs.printGridLine) PrintLine(dc, c.left, top + g.bar.bottom, c.right, top + g.bar.bottom);
         }
     }

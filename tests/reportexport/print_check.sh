@@ -43,6 +43,15 @@ if [ -n "$pdf" ]; then
   check "the first cell" grep -qF -- "${first:0:6}" <<<"$text"
   rm -f "$pdf"
 fi
+pdf=$(wait_pdf "$title-bars")
+check "the bar list was printed" test -n "$pdf"
+if [ -n "$pdf" ]; then
+  text=$(pdftotext -layout "$pdf" - 2>/dev/null)
+  check "the bar list's footer" grep -Eq "Page 1 of [0-9]+ \(#1 - #[0-9]+\)" <<<"$text"
+  check "the bar list's title" grep -q "$title-bars" <<<"$text"
+  check "user names in the rows" grep -Eq "[A-Z][a-z]+ [A-Z][a-z]+" <<<"$text"
+  rm -f "$pdf"
+fi
 pdf=$(wait_pdf "$title-timeline")
 check "the timeline was printed" test -n "$pdf"
 if [ -n "$pdf" ]; then

@@ -31,6 +31,15 @@ TEST_F(ViewTest, PrintsTheTable) {
     std::printf("first-cell: %s\n", m_view->m_table.GetItemText(0, 0).c_str());
 }
 
+TEST_F(ViewTest, PrintsTheBarList) {
+    ASSERT_TRUE(Run(CommandRequest(32817)));  // users, shown as the bar list
+    ASSERT_GT(m_view->m_barList.m_rowCount, 0);
+    m_doc->SetTitle((Title() + "-bars").c_str());
+    PrintDialogHandler previous = SetPrintDialogHandler(ToPdf());
+    EXPECT_TRUE(m_view->PrintPages(false));
+    SetPrintDialogHandler(previous);
+}
+
 TEST_F(ViewTest, PrintsTheTimeline) {
     CTimeLineView::s_slotPauseMs = 0;
     m_doc->SetTitle((Title() + "-timeline").c_str());
