@@ -34,6 +34,7 @@
 #include "dialogs/config/group_config_dlg.h"
 #include "dialogs/config/node_filter_dlg.h"
 #include "dialogs/prefs/prefs_sheet.h"
+#include "dialogs/prefs/schedule_page.h"
 #include "dialogs/rules/rules_sheet.h"
 #include "mail/win/feedback_dlg.h"
 #include "framework/command_line.h"
@@ -58,6 +59,15 @@ constexpr char kKeyFeedbackMailDomain[] = "MailDomain";
 constexpr char kKeyFeedbackFax[] = "FaxNumber";
 
 DWORD g_uiThreadId = GetCurrentThreadId();
+
+// The Main View's current report, for the dialogs that offer its nodes.
+const DVGReportData* MainViewResult() {
+    CMainFrame* frame = GetMainFrame();
+    CDocument* doc = frame && frame->m_mainViewFrame ? frame->m_mainViewFrame->GetActiveDocument() : nullptr;
+    auto* dvgDoc = dynamic_cast<CDvgDoc*>(doc);
+    return dvgDoc ? dvgDoc->m_result : nullptr;
+}
+
 std::string FormatId(UINT id, long value) {
     std::string format = LoadResString(id);
     char text[512];
@@ -175,6 +185,7 @@ BOOL CDvgApp::InitInstance() {
     if (!SettleDataSide()) return FALSE;
     thePreferences.AddPages();
     g_editServerSettingsHook = &EditServerSettings;
+    g_mainViewReportHook = &MainViewResult;
     RegisterReportReplies();
     UseStringTableForReportTexts();
     UseReportSockets();
