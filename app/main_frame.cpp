@@ -170,7 +170,7 @@ bool CMainViewBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     if (message == WM_SIZE) {
         *result = Default();
         if (wParam == SIZE_RESTORED) {
-            m_sizeDocked.cy = HIWORD(lParam);
+            if (!IsFloating()) m_sizeDocked.cy = HIWORD(lParam);
             LayoutChildren();
         }
         return true;

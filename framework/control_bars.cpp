@@ -5,11 +5,91 @@
 #include <algorithm>
 
 #include "framework/res_string.h"
+#include "framework/view.h"
+
+namespace {
+constexpr int kBorder = 2;
+constexpr DWORD kFloatStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFloatExStyle = WS_EX_TOOLWINDOW;
+}  // namespace
+
+// --- CMiniDockFrameWnd -------------------------------------------------------------
+
+bool CMiniDockFrameWnd::Create(CFrameWnd* owner, CControlBar* bar) {
+    m_pBar = bar;
+    std::string title = bar->GetWindowText();
+    return CreateEx(kFloatExStyle, CView::WindowClass(), title.c_str(), kFloatStyle, 0, 0, 100, 100, owner->m_hWnd,
+                    nullptr);
+}
+
+bool CMiniDockFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+    case WM_CLOSE:
+        if (m_pBar && m_pBar->m_pDockSite)
+            m_pBar->m_pDockSite->ShowControlBar(m_pBar, false);
+        else
+            ShowWindow(SW_HIDE);
+        *result = 0;
+        return true;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && m_pBar && m_pBar->m_pDockSite) {
+            m_pBar->m_pDockSite->DockControlBar(m_pBar, m_pBar->m_dwStyle & CBRS_ALIGN_ANY);
+            *result = 0;
+            return true;
+        }
+        break;
+    case WM_SIZE:
+        if (m_pBar && m_pBar->IsFloating() && wParam != SIZE_MINIMIZED) {
+            int cx = LOWORD(lParam), cy = HIWORD(lParam);
+            if (!m_placing) {
+                // The user's new size becomes the bar's own.
+                m_pBar->CalcDynamicLayout(cx, LM_HORZ | LM_COMMIT);
+                m_pBar->CalcDynamicLayout(cy, LM_HORZ | LM_LENGTHY | LM_COMMIT);
+            }
+            m_pBar->MoveWindow(0, 0, cx, cy);
+        }
+        *result = 0;
+        return true;
+    default:
+        break;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
+bool CMiniDockFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The bar's commands belong to its frame.
+    if (m_pBar && m_pBar->m_pDockSite && m_pBar->m_pDockSite->IsWindow()) {
+        m_pBar->m_pDockSite->SendMessage(WM_COMMAND, wParam, lParam);
+        return true;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+bool CMiniDockFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (m_pBar && m_pBar->m_pDockSite && m_pBar->m_pDockSite->IsWindow()) {
+        *result = m_pBar->m_pDockSite->SendMessage(WM_NOTIFY, wParam, lParam);
+        return true;
+    }
+    return CWnd::OnNotify(wParam, lParam, result);
+}
+
+void CMiniDockFrameWnd::PostNcDestroy() {
+    if (m_pBar) {
+        m_pBar->m_pFloatFrame = nullptr;
+        m_pBar->m_floating = false;
+    }
+    delete this;
+}
 
 // --- CControlBar --------------------------------------------------------------
 
 CControlBar::~CControlBar() {
     if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+    if (CMiniDockFrameWnd* frame = m_pFloatFrame) {
+        frame->m_pBar = nullptr;
+        m_pFloatFrame = nullptr;
+        if (frame->IsWindow()) frame->DestroyWindow();
+    }
 }
 
 void CControlBar::AttachToFrame(CFrameWnd* frame, DWORD style) {
@@ -31,6 +111,55 @@ SIZE CControlBar::CalcDynamicLayout(int, DWORD mode) {
 bool CControlBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message == WM_IDLEUPDATECMDUI) {
         if (IsVisible() && m_pDockSite) OnUpdateCmdUI(m_pDockSite, wParam != 0);
+        *result = 0;
+        return true;
+    }
+    // Borders on the sides named by the style while docked.
+    if (message == WM_NCCALCSIZE) {
+        *result = Default();
+        RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        if (!m_floating && r) {
+            if (m_dwStyle & CBRS_BORDER_LEFT) r->left += kBorder;
+            if (m_dwStyle & CBRS_BORDER_TOP) r->top += kBorder;
+            if (m_dwStyle & CBRS_BORDER_RIGHT) r->right -= kBorder;
+            if (m_dwStyle & CBRS_BORDER_BOTTOM) r->bottom -= kBorder;
+            if (r->right < r->left) r->right = r->left;
+            if (r->bottom < r->top) r->bottom = r->top;
+        }
+        return true;
+    }
+    if (message == WM_NCPAINT) {
+        *result = Default();
+        if (!m_floating && (m_dwStyle & (CBRS_BORDER_LEFT | CBRS_BORDER_TOP | CBRS_BORDER_RIGHT | CBRS_BORDER_BOTTOM))) {
+            HDC dc = ::GetWindowDC(m_hWnd);
+            RECT r;
+            GetWindowRect(&r);
+            OffsetRect(&r, -r.left, -r.top);
+            UINT edges = ((m_dwStyle & CBRS_BORDER_LEFT) ? BF_LEFT : 0) | ((m_dwStyle & CBRS_BORDER_TOP) ? BF_TOP : 0) |
+                         ((m_dwStyle & CBRS_BORDER_RIGHT) ? BF_RIGHT : 0) |
+                         ((m_dwStyle & CBRS_BORDER_BOTTOM) ? BF_BOTTOM : 0);
+            DrawEdge(dc, &r, EDGE_ETCHED, edges);
+            ::ReleaseDC(m_hWnd, dc);
+        }
+        return true;
+    }
+    if (message == WM_NCHITTEST) {
+        POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        RECT window, client;
+        GetWindowRect(&window);
+        GetClientRect(&client);
+        ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        if (PtInRect(&window, p) && !PtInRect(&client, p)) {
+            *result = HTBORDER;
+            return true;
+        }
+        return CWnd::OnWndMsg(message, wParam, lParam, result);
+    }
+    // A double click on a docked bar's border floats it where it is.
+    if (message == WM_NCLBUTTONDBLCLK && !m_floating && m_pDockSite && (m_dwDockStyle & CBRS_ALIGN_ANY)) {
+        RECT r;
+        GetWindowRect(&r);
+        m_pDockSite->FloatControlBar(this, POINT{r.left, r.top});
         *result = 0;
         return true;
     }
@@ -125,6 +254,17 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) {
 }
 
 bool CToolBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_LBUTTONDBLCLK && !m_floating && m_pDockSite && (m_dwDockStyle & CBRS_ALIGN_ANY)) {
+        // The toolbar's background, away from the buttons, is its border.
+        POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&p)) < 0) {
+            RECT r;
+            GetWindowRect(&r);
+            m_pDockSite->FloatControlBar(this, POINT{r.left, r.top});
+            *result = 0;
+            return true;
+        }
+    }
     return CControlBar::OnWndMsg(message, wParam, lParam, result);
 }
 

@@ -13,6 +13,22 @@
 
 #include "framework/frame_wnd.h"
 
+class CControlBar;
+
+// The small tool-window frame that holds a floating bar. Closing it hides the bar; a double
+// click on its caption docks the bar back where it was.
+class CMiniDockFrameWnd : public CWnd {
+public:
+    bool Create(CFrameWnd* owner, CControlBar* bar);
+    bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void PostNcDestroy() override;
+
+    CControlBar* m_pBar = nullptr;
+    bool m_placing = false;  // sized by the code, not by the user
+};
+
 class CControlBar : public CWnd {
 public:
     ~CControlBar() override;
@@ -21,7 +37,7 @@ public:
     virtual SIZE CalcDynamicLayout(int length, DWORD mode);
     virtual void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) = 0;
     void EnableDocking(DWORD sides) { m_dwDockStyle = sides; }
-    bool IsFloating() const { return false; }
+    bool IsFloating() const { return m_floating; }
     bool IsVisible() const { return IsWindow() && IsWindowVisible(); }
     CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
 
@@ -30,6 +46,8 @@ public:
     DWORD m_dwStyle = 0;      // CBRS_ALIGN_... where it is docked, and the CBRS_ flags
     DWORD m_dwDockStyle = 0;  // where it may dock
     CFrameWnd* m_pDockSite = nullptr;
+    CMiniDockFrameWnd* m_pFloatFrame = nullptr;  // kept while the bar is docked, hidden
+    bool m_floating = false;
 
 protected:
     void AttachToFrame(CFrameWnd* frame, DWORD style);

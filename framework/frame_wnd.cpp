@@ -108,19 +108,69 @@ void CFrameWnd::RemoveControlBar(CControlBar* bar) {
 
 void CFrameWnd::DockControlBar(CControlBar* bar, DWORD side) {
     DWORD allowed = bar->m_dwDockStyle & m_dockSides;
-    if (!side) side = allowed;
+    side = side ? side & allowed : allowed;
+    DWORD chosen = 0;
     for (DWORD s : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT}) {
         if (side & s) {
-            bar->m_dwStyle = (bar->m_dwStyle & ~CBRS_ALIGN_ANY) | s;
+            chosen = s;
             break;
         }
     }
+    if (!chosen) return;
+    bar->m_dwStyle = (bar->m_dwStyle & ~CBRS_ALIGN_ANY) | chosen;
     AddControlBar(bar);
+    if (bar->m_floating) {
+        bar->m_floating = false;
+        bool visible = (bar->GetStyle() & WS_VISIBLE) != 0;
+        ::SetParent(bar->m_hWnd, m_hWnd);
+        if (bar->m_pFloatFrame && bar->m_pFloatFrame->IsWindow()) bar->m_pFloatFrame->ShowWindow(SW_HIDE);
+        if (visible) bar->ShowWindow(SW_SHOWNA);
+    }
+    if (bar->IsWindow())
+        ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point) {
+    if (!bar->IsWindow() || !m_hWnd) return;
+    AddControlBar(bar);
+    if (!bar->m_pFloatFrame) {
+        auto* frame = new CMiniDockFrameWnd;
+        if (!frame->Create(this, bar)) {
+            delete frame;
+            return;
+        }
+        bar->m_pFloatFrame = frame;
+    }
+    CMiniDockFrameWnd* frame = bar->m_pFloatFrame;
+    bool visible = (bar->GetStyle() & WS_VISIBLE) != 0;
+    if (!bar->m_floating) {
+        bar->m_floating = true;
+        ::SetParent(bar->m_hWnd, frame->m_hWnd);
+        ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    SIZE s = bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
+    RECT r = {0, 0, s.cx, s.cy};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(frame->GetStyle()), FALSE, static_cast<DWORD>(frame->GetExStyle()));
+    frame->m_placing = true;
+    ::SetWindowPos(frame->m_hWnd, nullptr, point.x, point.y, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    frame->m_placing = false;
+    RECT client;
+    frame->GetClientRect(&client);
+    bar->MoveWindow(0, 0, client.right, client.bottom);
+    if (visible) {
+        bar->ShowWindow(SW_SHOWNA);
+        frame->ShowWindow(SW_SHOWNA);
+    }
     RecalcLayout();
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, bool show) {
     bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (bar->m_floating && bar->m_pFloatFrame && bar->m_pFloatFrame->IsWindow())
+        bar->m_pFloatFrame->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
     RecalcLayout();
 }
 
@@ -131,7 +181,7 @@ void CFrameWnd::RecalcLayout() {
     GetClientRect(&r);
     for (DWORD side : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT}) {
         for (CControlBar* bar : m_bars) {
-            if (!bar->IsVisible() || !(bar->m_dwStyle & side)) continue;
+            if (bar->IsFloating() || !bar->IsVisible() || !(bar->m_dwStyle & side)) continue;
             bool horz = side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_BOTTOM;
             SIZE s = bar->CalcDynamicLayout(-1, LM_STRETCH | (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK));
             if (horz) {
@@ -253,6 +303,12 @@ bool CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         break;
     case WM_IDLEUPDATECMDUI:
         OnUpdateFrameTitle();
+        // Floating bars are no longer among the frame's descendants.
+        for (CControlBar* bar : std::vector<CControlBar*>(m_bars)) {
+            if (!bar->IsFloating() || !bar->IsWindow()) continue;
+            bar->SendMessage(WM_IDLEUPDATECMDUI, wParam, lParam);
+            bar->SendMessageToDescendants(WM_IDLEUPDATECMDUI, wParam, lParam, true);
+        }
         break;
     case WM_SETFOCUS:
         if (m_pViewActive && m_pViewActive->IsWindow()) {

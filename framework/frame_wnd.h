@@ -28,7 +28,9 @@ constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
 constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
 constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
 constexpr DWORD CBRS_BORDER_LEFT = 0x100;
+constexpr DWORD CBRS_BORDER_TOP = 0x200;
 constexpr DWORD CBRS_BORDER_RIGHT = 0x400;
+constexpr DWORD CBRS_BORDER_BOTTOM = 0x800;
 constexpr DWORD CBRS_TOOLTIPS = 0x10;
 constexpr DWORD CBRS_FLYBY = 0x20;
 constexpr DWORD CBRS_SIZE_DYNAMIC = 0x80;
@@ -91,7 +93,11 @@ public:
     void AddControlBar(CControlBar* bar);
     void RemoveControlBar(CControlBar* bar);
     void EnableDocking(DWORD sides) { m_dockSides = sides; }
+    // Docks bar on side (0: the first side its style allows); a side its style refuses
+    // leaves it where it is.
     void DockControlBar(CControlBar* bar, DWORD side = 0);
+    // Moves bar into a floating frame whose top left corner is at point (screen).
+    void FloatControlBar(CControlBar* bar, POINT point);
     void ShowControlBar(CControlBar* bar, bool show);
     const std::vector<CControlBar*>& GetControlBars() const { return m_bars; }
     // The part of the client area left for the view.

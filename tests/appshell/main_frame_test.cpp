@@ -447,6 +447,208 @@ TEST(AppCommands, ToolsAndHelpCommandsOpenTheirDialogs) {
     EXPECT_EQ(texts, (std::vector<std::string>{"You don't have access right to the information."}));
 }
 
+namespace {
+RECT RectIn(HWND parent, HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// A real double click of the left button at a screen point.
+void DoubleClickAt(POINT p) {
+    SetCursorPos(p.x, p.y);
+    Pump(50);
+    for (int i = 0; i < 2; ++i) {
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    }
+    Pump(200);
+}
+
+// Idle passes that reach one window.
+HWND g_idleWatched = nullptr;
+int g_idlePasses = 0;
+LRESULT CALLBACK WatchIdle(int code, WPARAM wParam, LPARAM lParam) {
+    auto* c = reinterpret_cast<CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && c->hwnd == g_idleWatched && c->message == WM_IDLEUPDATECMDUI) ++g_idlePasses;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace
+
+TEST(MainViewBar, DynamicLayoutModes) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    CMainViewBar& bar = main->m_wndMainViewBar;
+    const SIZE docked = bar.m_sizeDocked, floating = bar.m_sizeFloating;
+    struct Case {
+        int length;
+        DWORD mode;
+        SIZE expected;
+    } cases[] = {
+        {-1, LM_STRETCH | LM_VERTDOCK, {docked.cx, 32767}},
+        {-1, LM_STRETCH | LM_HORZ | LM_HORZDOCK, {32767, docked.cy}},
+        {-1, LM_VERTDOCK, docked},
+        {-1, LM_HORZ | LM_MRUWIDTH, floating},
+        {-1, LM_HORZ, floating},
+    };
+    for (const Case& c : cases) {
+        SIZE s = bar.CalcDynamicLayout(c.length, c.mode);
+        EXPECT_EQ(s.cx, c.expected.cx) << c.mode;
+        EXPECT_EQ(s.cy, c.expected.cy) << c.mode;
+    }
+    // A length given as height sets both heights, any other both widths.
+    SIZE s = bar.CalcDynamicLayout(321, LM_LENGTHY);
+    EXPECT_EQ(s.cy, 321);
+    EXPECT_EQ(bar.m_sizeDocked.cy, 321);
+    EXPECT_EQ(bar.m_sizeFloating.cy, 321);
+    s = bar.CalcDynamicLayout(234, LM_HORZ);
+    EXPECT_EQ(s.cx, 234);
+    EXPECT_EQ(bar.m_sizeDocked.cx, 234);
+    EXPECT_EQ(bar.m_sizeFloating.cx, 234);
+    bar.m_sizeDocked = docked;
+    bar.m_sizeFloating = floating;
+    main->RecalcLayout();
+}
+
+TEST(MainViewBar, FloatsAndDocksOnEitherSide) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    CMainViewBar& bar = main->m_wndMainViewBar;
+    CloseReportWindows(main);
+    RECT client;
+    main->GetClientRect(&client);
+    EXPECT_FALSE(bar.IsFloating());
+    EXPECT_EQ(GetParent(bar.m_hWnd), main->m_hWnd);
+    RECT docked = RectIn(main->m_hWnd, bar.m_hWnd);
+    EXPECT_EQ(docked.left, client.left);
+    EXPECT_EQ(RectIn(main->m_hWnd, main->m_hWndMDIClient).left, docked.right);
+
+    RECT mainRect;
+    main->GetWindowRect(&mainRect);
+    main->FloatControlBar(&bar, POINT{mainRect.left + 200, mainRect.top + 80});
+    ASSERT_TRUE(bar.IsFloating());
+    HWND frame = GetParent(bar.m_hWnd);
+    ASSERT_NE(frame, main->m_hWnd);
+    DWORD style = static_cast<DWORD>(GetWindowLongA(frame, GWL_STYLE));
+    DWORD wanted = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU;
+    EXPECT_EQ(style & wanted, wanted);
+    EXPECT_EQ(GetWindow(frame, GW_OWNER), main->m_hWnd);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_TRUE(bar.IsWindowVisible());
+    RECT frameClient, barRect;
+    GetClientRect(frame, &frameClient);
+    EXPECT_EQ(frameClient.right, bar.m_sizeFloating.cx);
+    EXPECT_EQ(frameClient.bottom, bar.m_sizeFloating.cy);
+    bar.GetClientRect(&barRect);
+    EXPECT_EQ(barRect.right, frameClient.right);  // no docked borders while floating
+    // The MDI client takes the side the bar left.
+    EXPECT_EQ(RectIn(main->m_hWnd, main->m_hWndMDIClient).left, client.left);
+
+    // The hosted Main View keeps working: its buttons, its idle updates.
+    CDvgDoc* doc = MainViewDoc();
+    ASSERT_NE(doc, nullptr);
+    uint32_t refreshes = doc->m_refreshCount;
+    SendMessageA(bar.GetDlgItemHwnd(ID_VIEW_REFRESH), BM_CLICK, 0, 0);
+    EXPECT_EQ(doc->m_refreshCount, refreshes + 1);
+    g_idleWatched = bar.m_hostedFrame->m_hWnd;
+    g_idlePasses = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchIdle, nullptr, GetCurrentThreadId());
+    Pump(100);
+    UnhookWindowsHookEx(hook);
+    EXPECT_GT(g_idlePasses, 0);
+    main->SendMessage(WM_COMMAND, ID_VIEW_REFRESH);
+    EXPECT_EQ(doc->m_refreshCount, refreshes + 2);
+
+    // Closing the floating frame hides the bar; the View command shows it again, still floating.
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    EXPECT_FALSE(bar.IsWindowVisible());
+    EXPECT_TRUE(bar.IsFloating());
+    main->SendMessage(WM_COMMAND, ID_VIEW_MAINVIEW);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_TRUE(bar.IsWindowVisible());
+
+    // Right: allowed; top: refused by the bar's style.
+    main->DockControlBar(&bar, CBRS_ALIGN_RIGHT);
+    EXPECT_FALSE(bar.IsFloating());
+    EXPECT_FALSE(IsWindowVisible(frame));
+    EXPECT_EQ(GetParent(bar.m_hWnd), main->m_hWnd);
+    RECT right = RectIn(main->m_hWnd, bar.m_hWnd);
+    EXPECT_EQ(right.right, client.right);
+    EXPECT_EQ(right.right - right.left, docked.right - docked.left);
+    RECT mdi = RectIn(main->m_hWnd, main->m_hWndMDIClient);
+    EXPECT_EQ(mdi.left, client.left);
+    EXPECT_EQ(mdi.right, right.left);
+    main->DockControlBar(&bar, CBRS_ALIGN_TOP);
+    EXPECT_EQ(bar.m_dwStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_RIGHT);
+    main->DockControlBar(&bar, CBRS_ALIGN_LEFT);
+    RECT back = RectIn(main->m_hWnd, bar.m_hWnd);
+    EXPECT_EQ(back.left, docked.left);
+    EXPECT_EQ(back.right, docked.right);
+    EXPECT_EQ(back.bottom, docked.bottom);
+    HWND refresh = bar.GetDlgItemHwnd(ID_VIEW_REFRESH);
+    PumpUntil([&] { return IsWindowEnabled(refresh) != FALSE; }, 5000);
+    SendMessageA(refresh, BM_CLICK, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_refreshCount >= refreshes + 3; }, 5000))
+        << "enabled " << IsWindowEnabled(refresh) << " visible " << IsWindowVisible(refresh);
+}
+
+TEST(MainViewBar, DoubleClicksFloatAndDockBack) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    CMainViewBar& bar = main->m_wndMainViewBar;
+    CloseReportWindows(main);
+    SetForegroundWindow(main->m_hWnd);
+    Pump(100);
+    ASSERT_FALSE(bar.IsFloating());
+    RECT docked = RectIn(main->m_hWnd, bar.m_hWnd);
+    RECT r;
+    bar.GetWindowRect(&r);
+    DoubleClickAt(POINT{r.left, (r.top + r.bottom) / 2});  // the left border
+    ASSERT_TRUE(bar.IsFloating());
+    HWND frame = GetParent(bar.m_hWnd);
+    POINT clientTop{0, 0};
+    ClientToScreen(frame, &clientTop);
+    RECT frameRect;
+    GetWindowRect(frame, &frameRect);
+    DoubleClickAt(POINT{(frameRect.left + frameRect.right) / 2, clientTop.y - GetSystemMetrics(SM_CYSMCAPTION) / 2});
+    ASSERT_FALSE(bar.IsFloating());
+    EXPECT_EQ(bar.m_dwStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT);
+    RECT back = RectIn(main->m_hWnd, bar.m_hWnd);
+    EXPECT_EQ(back.left, docked.left);
+    EXPECT_EQ(back.right, docked.right);
+}
+
+TEST(MainFrame, ToolbarFloatsAndDocksAtTheTop) {
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    CToolBar& tools = main->m_wndToolBar;
+    RECT top = RectIn(main->m_hWnd, tools.m_hWnd);
+    EXPECT_EQ(RectIn(main->m_hWnd, main->m_hWndMDIClient).top, top.bottom);
+    RECT mainRect;
+    main->GetWindowRect(&mainRect);
+    main->FloatControlBar(&tools, POINT{mainRect.left + 100, mainRect.top + 100});
+    ASSERT_TRUE(tools.IsFloating());
+    RECT frameClient;
+    GetClientRect(GetParent(tools.m_hWnd), &frameClient);
+    SIZE s = tools.CalcFixedLayout(false, true);
+    EXPECT_EQ(frameClient.right, s.cx);
+    EXPECT_EQ(frameClient.bottom, s.cy);
+    RECT client;
+    main->GetClientRect(&client);
+    EXPECT_EQ(RectIn(main->m_hWnd, main->m_hWndMDIClient).top, client.top);
+    main->DockControlBar(&tools, CBRS_ALIGN_TOP);
+    EXPECT_FALSE(tools.IsFloating());
+    RECT back = RectIn(main->m_hWnd, tools.m_hWnd);
+    EXPECT_EQ(back.top, top.top);
+    EXPECT_EQ(back.bottom, top.bottom);
+    EXPECT_EQ(RectIn(main->m_hWnd, main->m_hWndMDIClient).top, top.bottom);
+}
+
+namespace {
+}  // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ConsoleInProcess);
