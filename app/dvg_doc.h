@@ -29,6 +29,8 @@ public:
     bool RunReportCommand(UINT id);
     bool RunNodeOrTimeDialog(int dialog, ReportRequest& request, struct ReportDialogOutcome& outcome);
     void OnReportCommand(UINT id);
+    // Reports > Wizard: the report wizard, then its report after Finish.
+    void OnReportWizard();
 
     DECLARE_MESSAGE_MAP()
 

@@ -339,6 +339,24 @@
 #define IDS_FILTER_ALL_APPLICATIONS 2112
 #define IDS_INVALID_START_TIME 2113
 
+// Report wizard: its pages and their own controls
+#define IDD_WZ_TIME 162
+#define IDD_WZ_TYPE 163
+#define IDD_WZ_MEASURE 164
+#define IDD_WZ_FILTER 165
+#define IDD_WZ_OPTIONS 166
+#define IDD_WZ_COLORING 167
+#define IDD_WZ_USERS_SITES 168
+#define IDD_WZ_SHOW_USER_GROUP 201
+
+#define IDC_LAST_QUARTER 1012
+#define IDC_LAST_YEAR 1013
+#define IDC_WZ_USERS 1157
+#define IDC_WZ_SITES 1158
+#define IDC_COLOR_INOUT 1174
+#define IDC_COLOR_APPLICATION 1175
+#define IDC_COLOR_RATING 1176
+
 // Report command names the new-report dialog offers
 #define ID_SUMMARY_BY_DAY 32834
 #define ID_DAILY_OVERVIEW_USERS 32854

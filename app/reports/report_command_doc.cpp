@@ -1,6 +1,6 @@
 // CDvgDoc::OnReportCommand: a report command of the Reports menu opens its report window. The
-// node, time-range and timeline commands ask their dialog first; the others open with their
-// default request.
+// options, node, time-range and timeline commands ask their dialog first; the others open with
+// their default request.
 #include <winsock2.h>
 
 #include "app/clock.h"
@@ -8,6 +8,8 @@
 #include "app/reports/report_commands.h"
 #include "app/settings.h"
 #include "dialogs/report/node_dialogs.h"
+#include "dialogs/report/report_options.h"
+#include "dialogs/report/report_wizard.h"
 #include "framework/message_box.h"
 #include "res/resource.h"
 
@@ -59,6 +61,12 @@ bool CDvgDoc::RunReportCommand(UINT id) {
     ReportRequest request, second;
     bool hasSecond = false;
     switch (info->dialog) {
+    case ReportDialog::Options:
+        BeginReportCommand(id, m_request, request, second);
+        if (!EditReportOptions(request, 0))
+            return false;
+        FinishReportCommand(id, outcome, request, second, hasSecond);
+        break;
     case ReportDialog::Node:
     case ReportDialog::Range:
     case ReportDialog::Timeline:
@@ -76,3 +84,8 @@ bool CDvgDoc::RunReportCommand(UINT id) {
 }
 
 void CDvgDoc::OnReportCommand(UINT id) { RunReportCommand(id); }
+
+void CDvgDoc::OnReportWizard() {
+    CWizRep wizard;
+    if (wizard.DoModal() == IDOK) OpenReport(wizard.m_request);
+}

@@ -120,7 +120,6 @@ TEST(ReportCommandsEndToEnd, EachCommandRequestsItsReport) {
         {32895, 4, 0xD0000, 1, 0, 9, 4},
         {32901, 5, 0x10000, 1, 0, 2, 6},
         {32902, 7, 0x10000, 1, 0, 2, 6},
-        {32903, 5, 0x90000, 1, 0, 9, 6},
         {32905, 5, 0x90000, 1, 0, 4, 6},
         {32907, 5, 0x90000, 1, 0, 5, 6},
         {32833, -1, 0x10000, 1, 0, 3, 1},
@@ -161,6 +160,20 @@ TEST(ReportCommandsEndToEnd, EachCommandRequestsItsReport) {
     EXPECT_EQ(second.kind, 9u);
     unsigned schemes = 1u << first.scheme | 1u << second.scheme;
     EXPECT_EQ(schemes, (1u << 5) | (1u << 4)) << lines[0] << "\n" << lines[1];
+
+    // Traffic types overview: both protocols are checked at first, so the IP and the IPX request
+    // go out together, in either order.
+    before = ReportLines(log).size();
+    lines = RunCommand(console, main, 32903, log, before, 2);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_TRUE(ParseLoggedText(lines[0], first));
+    ASSERT_TRUE(ParseLoggedText(lines[1], second));
+    EXPECT_EQ(first.command, 32903u);
+    EXPECT_EQ(second.command, 32903u);
+    EXPECT_EQ(first.flagsB, 0x90000u);
+    EXPECT_EQ(first.kind, 9u);
+    schemes = 1u << first.scheme | 1u << second.scheme;
+    EXPECT_EQ(schemes, (1u << 6) | (1u << 7)) << lines[0] << "\n" << lines[1];
 
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(console.Wait(), 0u);

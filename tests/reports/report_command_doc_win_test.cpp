@@ -36,7 +36,7 @@ TEST(ReportCommandDoc, RefusalsByLogin) {
         {1, 0, 32920, false},
         {0, 3, 32833, true},   // IP Table refused to a group-restricted login
         {0, 0, 32833, false},
-        {0, 3, 32817, false},
+        {0, 3, 32914, false},  // opens without a dialog
     };
     for (const Case& c : cases) {
         boxes.clear();
@@ -57,5 +57,5 @@ TEST(ReportCommandDoc, EveryReportCommandIsRoutedToTheDocument) {
     for (UINT id : {32817u, 32833u, 32848u, 32903u, 32920u})
         EXPECT_TRUE(doc.OnCmdMsg(id, CN_COMMAND, nullptr, true)) << id;
     EXPECT_FALSE(doc.OnCmdMsg(32827, CN_COMMAND, nullptr, true)) << "Configure stays the view's";
-    EXPECT_FALSE(doc.OnCmdMsg(32842, CN_COMMAND, nullptr, true)) << "the wizard is not one of them";
+    EXPECT_TRUE(doc.OnCmdMsg(32842, CN_COMMAND, nullptr, true)) << "the wizard has its own handler";
 }
