@@ -35,6 +35,7 @@
 #include "dialogs/config/node_filter_dlg.h"
 #include "dialogs/prefs/prefs_sheet.h"
 #include "dialogs/prefs/schedule_page.h"
+#include "dialogs/report/report_options.h"
 #include "dialogs/rules/rules_sheet.h"
 #include "mail/win/feedback_dlg.h"
 #include "framework/command_line.h"
@@ -169,6 +170,8 @@ BOOL CDvgApp::InitInstance() {
     WSADATA wsa;
     WSAStartup(MAKEWORD(1, 1), &wsa);
     RegisterValidateClasses(m_hInstance, 0);
+    g_editReportOptions = &EditReportOptions;
+    g_scheduleOptionsEditor = &EditReportOptions;
     RegisterChartClass(m_hInstance, 0);
     g_runningReports = 0;
     g_maxRunningReports = ReadMaxRunningReports();

@@ -93,6 +93,14 @@ TEST(ConsoleReportCommands, OptionsDialogChoicesReachTheService) {
     // command start:end:interval flagsA flagsB dimension value node kind:sub:colour ...
     EXPECT_EQ(sites.substr(0, 38), "32818 -604800:0:0 7 50000 1 0 0 2:3:5 ") << sites;
 
+    // Configure on the new window: the options dialog with the time range held.
+    PostMessageA(main, WM_COMMAND, ID_CONFIGURE, 0);
+    ASSERT_TRUE(console.WaitForDialog("Configure", box));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box.wnd, IDC_LAST_HOUR)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(box.wnd, IDC_VIEW_BAR_CHART)));
+    ConsoleProcess::Click(box.wnd, IDCANCEL);
+    for (int i = 0; i < 100 && IsWindow(box.wnd); ++i) Sleep(50);
+
     // Traffic types overview with both protocols: the IP and the IPX request.
     PostMessageA(main, WM_COMMAND, 32903, 0);
     ASSERT_TRUE(console.WaitForDialog("Report", box));
