@@ -84,6 +84,14 @@ std::string DialogOfCommand(HWND main, UINT id) {
     return g_dialogCaption;
 }
 
+// The options dialog of Top Talker, answered with OK.
+void CALLBACK AcceptTopTalker(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dlg = GetActiveWindow();
+    char caption[128] = "";
+    if (dlg) GetWindowTextA(dlg, caption, sizeof caption);
+    if (std::string(caption) == "Top Talker") PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+}
+
 class ConsoleInProcess : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -406,7 +414,9 @@ TEST(MainFrame, CommandsGoToTheMainViewUnlessTheyBelongToTheActiveReport) {
     ASSERT_NE(main, nullptr);
     CDvgDoc* mainView = MainViewDoc();
     ASSERT_NE(mainView, nullptr);
+    UINT_PTR accept = SetTimer(nullptr, 0, 100, AcceptTopTalker);
     main->SendMessage(WM_COMMAND, ID_TOP_TALKER);
+    KillTimer(nullptr, accept);
     ASSERT_TRUE(PumpUntil([&] { return main->MDIGetActive() != nullptr; }));
     auto* report = dynamic_cast<CDvgDoc*>(main->MDIGetActive()->GetActiveDocument());
     ASSERT_NE(report, nullptr);
