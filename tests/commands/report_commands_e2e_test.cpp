@@ -175,6 +175,11 @@ TEST(ReportCommandsEndToEnd, EachCommandRequestsItsReport) {
     schemes = 1u << first.scheme | 1u << second.scheme;
     EXPECT_EQ(schemes, (1u << 6) | (1u << 7)) << lines[0] << "\n" << lines[1];
 
+    // Configure on the active report window asks again with OK: the window refreshes.
+    before = ReportLines(log).size();
+    lines = RunCommand(console, main, 32827, log, before, 1);
+    EXPECT_FALSE(lines.empty()) << "Configure sent no new request";
+
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(console.Wait(), 0u);
     server.Stop();
