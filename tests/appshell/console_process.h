@@ -52,3 +52,5 @@ private:
 std::vector<HWND> ProcessWindows(DWORD pid);
 std::string WindowText(HWND wnd);
 std::string ClassName(HWND wnd);
+// The window as it is on the screen, as a 24-bit bitmap file for people to look at.
+bool SaveWindowPicture(HWND wnd, const std::string& path);
