@@ -14,6 +14,7 @@
 #include "framework/dialog.h"
 #include "framework/message_box.h"
 #include "standins/service_server.h"
+#include "tests/framework/scripted_dialog.h"
 
 class ServiceFixture : public ::testing::Test {
 protected:
@@ -29,28 +30,3 @@ protected:
     std::unique_ptr<ScopedMessageBoxHandler> handler_;
 };
 
-// Runs script once the dialog's modal loop is running (posted from its initialisation).
-constexpr UINT WM_TEST_SCRIPT = WM_APP + 77;
-
-template <class Dialog>
-class Scripted : public Dialog {
-public:
-    using Dialog::Dialog;
-    std::function<void(Scripted&)> script;
-    BOOL OnInitDialog() override {
-        BOOL r = Dialog::OnInitDialog();
-        this->PostMessage(WM_TEST_SCRIPT);
-        return r;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_TEST_SCRIPT) {
-            if (script) script(*this);
-            return 0;
-        }
-        return Dialog::WindowProc(message, wParam, lParam);
-    }
-    void Click(int id) { ::SendMessageA(this->GetDlgItemHwnd(id), BM_CLICK, 0, 0); }
-    void SetText(int id, const char* text) { ::SetDlgItemTextA(this->m_hWnd, id, text); }
-    bool Enabled(int id) { return ::IsWindowEnabled(this->GetDlgItemHwnd(id)) != FALSE; }
-    std::string Text(int id) { return this->GetDlgItemText(id); }
-};

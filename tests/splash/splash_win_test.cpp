@@ -15,34 +15,11 @@
 #include "app/tip_of_day.h"
 #include "app/user_profile.h"
 #include "res/resource.h"
+#include "tests/framework/scripted_dialog.h"
 #include "tests/framework/test_support.h"
 
 namespace {
 
-constexpr UINT WM_TEST_SCRIPT = WM_APP + 91;
-
-// Runs script once the dialog's modal loop is running.
-template <class Dialog>
-class Scripted : public Dialog {
-public:
-    using Dialog::Dialog;
-    std::function<void(Scripted&)> script;
-    BOOL OnInitDialog() override {
-        BOOL r = Dialog::OnInitDialog();
-        this->PostMessage(WM_TEST_SCRIPT);
-        return r;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_TEST_SCRIPT) {
-            if (script) script(*this);
-            return 0;
-        }
-        return Dialog::WindowProc(message, wParam, lParam);
-    }
-    void Click(int id) { ::SendMessageA(this->GetDlgItemHwnd(id), BM_CLICK, 0, 0); }
-    std::string Text(int id) { return this->GetDlgItemText(id); }
-    bool Enabled(int id) { return ::IsWindowEnabled(this->GetDlgItemHwnd(id)) != FALSE; }
-};
 
 void ClearTipProfile() {
     ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Dorvale\\Vigilox\\Tip");
