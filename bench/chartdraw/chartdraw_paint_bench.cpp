@@ -2,9 +2,10 @@
 // bars and lines) at small sizes, at about 10^3 and at 10^4 points, beside a bare GDI loop that
 // draws exactly the same polygons, lines and rectangle fills: one paint of the chart is recorded
 // into an enhanced metafile, its drawing calls are turned into a plain list, and the loop replays
-// that list with the same pens and brushes. The ratio is the chart's own cost per paint (layout,
-// text, preparation, projection, object selection) on top of the pixels it has to draw.
-// Whole-process timing under Wine: one line per case, each time the best of several batches.
+// that list with the same pens and brushes, selecting one only when the next call needs another.
+// The ratio is the chart's own cost per paint (layout, text, preparation, projection, object
+// selection) on top of the pixels it has to draw.
+// Timed under Wine in the thread's CPU time: one line per case, each time the best of three.
 #include <windows.h>
 
 #include <algorithm>
@@ -20,19 +21,12 @@
 
 namespace {
 
-double now() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-// One drawing call of the recorded paint.
+// One drawing call of the recorded paint, with the pen and brush in effect for it.
 struct Op {
-  enum Kind { kPen, kBrush, kPolygon, kMoveTo, kLineTo, kFill, kOrigin } kind;
-  int object = 0;          // kPen, kBrush: index into the object list
+  enum Kind { kPolygon, kMoveTo, kLineTo, kFill, kOrigin } kind;
+  int pen = -1, brush = -1;  // indexes into the object list (-1: the DC's own)
   int first = 0, count = 0;  // kPolygon: points
-  RECT rect{};             // kFill; kMoveTo/kLineTo/kOrigin use rect.left, rect.top
+  RECT rect{};               // kFill; kMoveTo/kLineTo/kOrigin use rect.left, rect.top
 };
 
 // The pens and brushes the recording used, made again for the bare loop.
@@ -53,7 +47,15 @@ struct Recording {
   std::vector<ObjectKey> objects;
   std::map<ObjectKey, int> index;
   std::map<DWORD, int> table;  // metafile handle slot -> object
-  long polygons = 0, lines = 0;
+  long polygons = 0, lines = 0, texts = 0;  // texts are not replayed: they are the chart's own cost
+  int pen = -1, brush = -1;                   // selected while recording
+  std::vector<std::pair<int, int>> saved;     // SaveDC states
+
+  void add(Op op) {
+    op.pen = pen;
+    op.brush = brush;
+    ops.push_back(op);
+  }
 
   int objectOf(const ObjectKey& key) {
     auto it = index.find(key);
@@ -96,9 +98,7 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
       if (object < 0) break;
       const ObjectKey& key = rec->objects[static_cast<std::size_t>(object)];
       const bool pen = key.kind == 0 || (key.kind == 2 && key.style >= WHITE_PEN);
-      Op op{pen ? Op::kPen : Op::kBrush};
-      op.object = object;
-      rec->ops.push_back(op);
+      (pen ? rec->pen : rec->brush) = object;
       break;
     }
     case EMR_POLYGON16: {
@@ -107,7 +107,7 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
       op.first = static_cast<int>(rec->points.size());
       op.count = static_cast<int>(p->cpts);
       for (DWORD i = 0; i < p->cpts; ++i) rec->points.push_back(POINT{p->apts[i].x, p->apts[i].y});
-      rec->ops.push_back(op);
+      rec->add(op);
       ++rec->polygons;
       break;
     }
@@ -117,7 +117,7 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
       op.first = static_cast<int>(rec->points.size());
       op.count = static_cast<int>(p->cptl);
       for (DWORD i = 0; i < p->cptl; ++i) rec->points.push_back(POINT{p->aptl[i].x, p->aptl[i].y});
-      rec->ops.push_back(op);
+      rec->add(op);
       ++rec->polygons;
       break;
     }
@@ -125,14 +125,14 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
       Op op{Op::kMoveTo};
       const POINTL& p = reinterpret_cast<const EMRMOVETOEX*>(record)->ptl;
       op.rect = RECT{p.x, p.y, 0, 0};
-      rec->ops.push_back(op);
+      rec->add(op);
       break;
     }
     case EMR_LINETO: {
       Op op{Op::kLineTo};
       const POINTL& p = reinterpret_cast<const EMRLINETO*>(record)->ptl;
       op.rect = RECT{p.x, p.y, 0, 0};
-      rec->ops.push_back(op);
+      rec->add(op);
       ++rec->lines;
       break;
     }
@@ -141,19 +141,31 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
       if (b->dwRop != PATCOPY) break;
       Op op{Op::kFill};
       op.rect = RECT{b->xDest, b->yDest, b->xDest + b->cxDest, b->yDest + b->cyDest};
-      rec->ops.push_back(op);
+      rec->add(op);
       break;
     }
     case EMR_SETWINDOWORGEX: {
       Op op{Op::kOrigin};
       const POINTL& p = reinterpret_cast<const EMRSETWINDOWORGEX*>(record)->ptlOrigin;
       op.rect = RECT{p.x, p.y, 0, 0};
-      rec->ops.push_back(op);
+      rec->add(op);
       break;
     }
+    case EMR_EXTTEXTOUTW:
+    case EMR_EXTTEXTOUTA:
+      ++rec->texts;
+      break;
+    case EMR_SAVEDC:
+      rec->saved.emplace_back(rec->pen, rec->brush);
+      break;
     case EMR_RESTOREDC: {
       Op op{Op::kOrigin};  // the chart's saved states all have the origin at (0, 0)
-      rec->ops.push_back(op);
+      rec->add(op);
+      const int back = -reinterpret_cast<const EMRRESTOREDC*>(record)->iRelative;
+      for (int i = 0; i < back && !rec->saved.empty(); ++i) {
+        std::tie(rec->pen, rec->brush) = rec->saved.back();
+        rec->saved.pop_back();
+      }
       break;
     }
     default:
@@ -162,7 +174,8 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
   return 1;
 }
 
-// The bare loop: the recorded calls with the same objects, selected only when they change.
+// The bare loop: the recorded calls with the same objects, each selected only when the next
+// call needs another one than the one selected.
 class BareLoop {
  public:
   explicit BareLoop(const Recording& rec) : rec_(rec) {
@@ -186,25 +199,27 @@ class BareLoop {
   void Run(HDC dc) const {
     SetPolyFillMode(dc, WINDING);
     HGDIOBJ pen = nullptr, brush = nullptr;
+    const HGDIOBJ ownPen = GetStockObject(BLACK_PEN), ownBrush = GetStockObject(WHITE_BRUSH);
+    auto use = [&](int object, HGDIOBJ own, HGDIOBJ& current) {
+      HGDIOBJ h = object < 0 ? own : handles_[static_cast<std::size_t>(object)];
+      if (h != current) SelectObject(dc, current = h);
+    };
     for (const Op& op : rec_.ops) {
       switch (op.kind) {
-        case Op::kPen:
-          if (handles_[static_cast<std::size_t>(op.object)] != pen) SelectObject(dc, pen = handles_[static_cast<std::size_t>(op.object)]);
-          break;
-        case Op::kBrush:
-          if (handles_[static_cast<std::size_t>(op.object)] != brush)
-            SelectObject(dc, brush = handles_[static_cast<std::size_t>(op.object)]);
-          break;
         case Op::kPolygon:
+          use(op.pen, ownPen, pen);
+          use(op.brush, ownBrush, brush);
           Polygon(dc, rec_.points.data() + op.first, op.count);
           break;
         case Op::kMoveTo:
           MoveToEx(dc, op.rect.left, op.rect.top, nullptr);
           break;
         case Op::kLineTo:
+          use(op.pen, ownPen, pen);
           LineTo(dc, op.rect.left, op.rect.top);
           break;
         case Op::kFill:
+          use(op.brush, ownBrush, brush);
           PatBlt(dc, op.rect.left, op.rect.top, op.rect.right - op.rect.left, op.rect.bottom - op.rect.top, PATCOPY);
           break;
         case Op::kOrigin:
@@ -213,8 +228,8 @@ class BareLoop {
       }
     }
     SetWindowOrgEx(dc, 0, 0, nullptr);
-    SelectObject(dc, GetStockObject(BLACK_PEN));
-    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(dc, ownPen);
+    SelectObject(dc, ownBrush);
     GdiFlush();
   }
 
@@ -288,17 +303,30 @@ HWND makeChart(const Family& f, const Size& s) {
   return chart;
 }
 
-// Best per-call time of `batches` batches of `repeats` calls.
+// CPU time of this thread in seconds (the machine may be shared: wall time would count the
+// waits for a core). It advances in steps of about 10 ms, so each measurement runs long.
+double threadSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& f) {
+    return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+// CPU time per call, calling until at least `span` seconds have gone by.
 template <typename F>
-double best(int batches, int repeats, F call) {
-  double bestTime = 1e30;
-  for (int b = 0; b < batches; ++b) {
-    const double start = now();
-    for (int i = 0; i < repeats; ++i) call();
-    GdiFlush();
-    bestTime = std::min(bestTime, (now() - start) / repeats);
-  }
-  return bestTime;
+double perCall(double span, F call) {
+  const double start = threadSeconds();
+  long calls = 0;
+  double used = 0;
+  do {
+    call();
+    ++calls;
+    used = threadSeconds() - start;
+  } while (used < span);
+  GdiFlush();
+  return (threadSeconds() - start) / calls;
 }
 
 }  // namespace
@@ -310,8 +338,8 @@ int main() {
       {"small", 10, 1, 1000, 600},    {"small", 10, 4, 1000, 600},   {"small", 50, 4, 1000, 600},
       {"10^3", 250, 4, 2000, 800},    {"10^4", 500, 20, 4000, 1400},
   };
-  std::printf("%-10s %-6s %5s %6s %7s %9s %7s %10s %10s %7s %7s\n", "family", "size", "rows", "series", "points",
-              "polygons", "lines", "chart ms", "bare ms", "ratio", "same %");
+  std::printf("%-10s %-6s %5s %6s %7s %9s %7s %6s %10s %10s %7s %7s\n", "family", "size", "rows", "series", "points",
+              "polygons", "lines", "texts", "chart ms", "bare ms", "ratio", "same %");
   for (const Family& f : families) {
     for (const Size& s : sizes) {
       HWND chart = makeChart(f, s);
@@ -326,13 +354,12 @@ int main() {
       BareLoop bare(rec);
 
       const long points = static_cast<long>(s.rows) * s.series;
-      const int repeats = points >= 5000 ? 2 : (points >= 500 ? 5 : 20);
       double chartTime = 1e30, bareTime = 1e30;
-      for (int round = 0; round < 3; ++round) {  // interleaved, so load on the machine hits both
-        chartTime = std::min(chartTime, best(2, repeats, [&] {
+      for (int round = 0; round < 3; ++round) {  // interleaved, the best of each
+        chartTime = std::min(chartTime, perCall(0.25, [&] {
                                SendMessageA(chart, CWM_CHART_DRAW, reinterpret_cast<WPARAM>(canvas.dc), 0);
                              }));
-        bareTime = std::min(bareTime, best(2, repeats, [&] { bare.Run(canvas.dc); }));
+        bareTime = std::min(bareTime, perCall(0.25, [&] { bare.Run(canvas.dc); }));
       }
       // How much of the picture the replay reproduces (the rest is text, which it leaves out).
       Canvas replay(s.width, s.height);
@@ -340,8 +367,8 @@ int main() {
       bare.Run(replay.dc);
       long same = 0;
       for (long i = 0; i < canvas.pixels; ++i) same += canvas.bits[i] == replay.bits[i];
-      std::printf("%-10s %-6s %5d %6d %7ld %9ld %7ld %10.3f %10.3f %7.2f %7.2f\n", f.name, s.name, s.rows, s.series,
-                  points, rec.polygons, rec.lines, chartTime * 1000, bareTime * 1000,
+      std::printf("%-10s %-6s %5d %6d %7ld %9ld %7ld %6ld %10.3f %10.3f %7.2f %7.2f\n", f.name, s.name, s.rows,
+                  s.series, points, rec.polygons, rec.lines, rec.texts, chartTime * 1000, bareTime * 1000,
                   bareTime > 0 ? chartTime / bareTime : 0.0, 100.0 * same / canvas.pixels);
       std::fflush(stdout);
       DestroyWindow(chart);
