@@ -261,7 +261,8 @@ void DrawPieLabels(HWND window, HDC dc, ChartRecord* r, int cx, int cy) {
   const int n = r->description.seriesCount;
   if (!r->sliceAngles || n < 1) return;
   const int radius = r->pieRadius;
-  const int L = r->labelDistance > 0 ? static_cast<int>(r->labelDistance * radius) : radius / 2;
+  // Any finite distance is accepted; beyond a few million pixels a label is off the window anyway.
+  const int L = r->labelDistance > 0 ? static_cast<int>(std::min(r->labelDistance * radius, 4e6)) : radius / 2;
   const bool tilted = r->description.chartType == CT_PIE3D;
   SetTextColor(dc, r->textColor);
   SetBkMode(dc, TRANSPARENT);
