@@ -8,7 +8,7 @@
 namespace {
 
 
-// The per-drawer view: rotation, visible faces, the rotation cache of the point buffer, the
+// The per-drawer view: rotation, visible faces, the screen points of the point buffer, the
 // buffer sizes, and the pen and brush of the items (selected only when they change).
 class View3D {
  public:
@@ -27,14 +27,20 @@ class View3D {
     const long capacity = r->pointBufferHandle ? chartgeo::BufferCapacity(r->pointBufferHandle, sizeof(ChartPoint3)) : 0;
     points_ = r->pointBuffer ? std::max<long>(capacity, 0L) : 0;
     vertices_ = r->faceVertices ? chartgeo::BufferCapacity(r->faceVerticesHandle, 4) : 0;
-    cache_.assign(static_cast<std::size_t>(points_), ChartPoint3{0, 0, 0});
+    screen_.assign(static_cast<std::size_t>(points_), POINT{0, 0});
+    projected_.assign(static_cast<std::size_t>(points_), 0);
   }
-  // Screen point of buffer point k (rotated once; an entry whose x is 0 is computed again).
+  // Screen point of buffer point k, rotated and projected once per drawer (a point is used by
+  // up to three faces of its item).
   POINT BufferPoint(long k) {
     if (k < 0 || k >= points_) return POINT{r_->plotLeft, r_->plotBottom};
-    ChartPoint3& c = cache_[static_cast<std::size_t>(k)];
-    if (c.x == 0) c = chartgeo::Rotate(rotation_, r_->pointBuffer[k]);
-    return ToPoint(perspective_ ? chartgeo::ProjectPerspective(r_, c) : chartgeo::ProjectOblique(r_, c));
+    const std::size_t i = static_cast<std::size_t>(k);
+    if (!projected_[i]) {
+      const ChartPoint3 c = chartgeo::Rotate(rotation_, r_->pointBuffer[k]);
+      screen_[i] = ToPoint(perspective_ ? chartgeo::ProjectPerspective(r_, c) : chartgeo::ProjectOblique(r_, c));
+      projected_[i] = 1;
+    }
+    return screen_[i];
   }
   POINT Model(int x, int y, int z) const {
     const ChartPoint3 p = chartgeo::Rotate(rotation_, ChartPoint3{x, y, z});
@@ -52,7 +58,8 @@ class View3D {
   ChartRecord* r_;
   SelectedObjects objects_;
   chartgeo::Rotation rotation_{};
-  std::vector<ChartPoint3> cache_;
+  std::vector<POINT> screen_;
+  std::vector<unsigned char> projected_;
   long points_ = 0, vertices_ = 0;
   bool perspective_ = false;
   int order3_ = 0, order4_ = 0, direction_ = 0;
