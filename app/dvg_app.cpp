@@ -26,6 +26,7 @@
 #include "app/tip_of_day.h"
 #include "app/user_profile.h"
 #include "chart/chart_control.h"
+#include "client/lead_bytes_win32.h"
 #include "client/login_request.h"
 #include "client/report_socket.h"
 #include "client/write_lock.h"
@@ -166,6 +167,8 @@ BOOL CDvgApp::InitInstance() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     ReadCurrencySettings();
+    // Replies are cut at character boundaries of the system's code page.
+    UseSystemLeadBytes();
     g_showNumRows = ReadShowNumRows();
     WSADATA wsa;
     WSAStartup(MAKEWORD(1, 1), &wsa);
