@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/protected_password.h"
 #include "console_process.h"
@@ -16,7 +17,7 @@ constexpr const char kTitle[] = "Dorvale Vigilox";
 // The sample service on a loopback address of its own, port 16233 as the console expects.
 class Service {
 public:
-    explicit Service(const char* address) : server_(ServiceOptions{}) {
+    explicit Service(const char* address, const ServiceOptions& options = ServiceOptions{}) : server_(options) {
         std::string error;
         ok_ = server_.StartThread(address, 16233, &error);
         EXPECT_TRUE(ok_) << error;
@@ -32,6 +33,36 @@ private:
 
 std::string Config(const std::string& preferences, const std::string& more = "") {
     return "[Preferences]\r\n" + preferences + more;
+}
+
+std::vector<std::string> LogLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int ConnOf(const std::string& line) { return std::atoi(line.c_str() + line.find("conn=") + 5); }
+
+bool IsCode(const std::string& line, int code) {
+    return line.find(" code=" + std::to_string(code) + " ") != std::string::npos;
+}
+
+struct FindChild {
+    int id;
+    HWND found;
+};
+BOOL CALLBACK FindVisibleChild(HWND w, LPARAM lp) {
+    auto* f = reinterpret_cast<FindChild*>(lp);
+    if (GetDlgCtrlID(w) == f->id && IsWindowVisible(w)) f->found = w;
+    return f->found == nullptr;
+}
+
+// The visible child window with this control id, or null.
+HWND VisibleChild(HWND parent, int id) {
+    FindChild find{id, nullptr};
+    EnumChildWindows(parent, FindVisibleChild, reinterpret_cast<LPARAM>(&find));
+    return find.found;
 }
 
 // Closes the main window and waits for the process to end.
@@ -219,4 +250,21 @@ TEST(ConsoleStart, MainWindowScreenshot) {
     GetWindowRect(main, &r);
     EXPECT_GT(r.right - r.left, 300);
     EXPECT_EQ(CloseConsole(console, main), 0u);
+}
+
+// Only the dotted address 127.0.0.1 is this machine. "127.1" and "0x7f.0.0.1" reach the same
+// loopback service but count as remote, as the About box says: no data library is looked for.
+TEST(ConsoleStart, LoopbackInOtherSpellingsIsARemoteServer) {
+    Service service("127.0.0.1");
+    int n = 0;
+    for (std::string address : {"127.1", "0x7f.0.0.1"}) {
+        ConsoleProcess console("spelling" + std::to_string(++n), false);  // no data library
+        console.WriteFile("dvg.cfg", Config("DVGServer=" + address + "\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n"));
+        ASSERT_TRUE(console.Start());
+        HWND main = console.WaitForWindow(kTitle, 30000);
+        ConsoleBox box;
+        EXPECT_FALSE(console.WaitForDialog("vurevid.dll", box, 100)) << address << ": " << box.text;
+        ASSERT_NE(main, nullptr) << address << " was taken for this machine";
+        EXPECT_EQ(CloseConsole(console, main), 0u);
+    }
 }
