@@ -268,3 +268,69 @@ TEST(ConsoleStart, LoopbackInOtherSpellingsIsARemoteServer) {
         EXPECT_EQ(CloseConsole(console, main), 0u);
     }
 }
+
+// The Main View fetches the node count, while its counter shows, in a nested request of its
+// idle refresh. The end of the session answered inside that request closes the document; when
+// the node list comes back the freed document starts no report, and the console ends cleanly.
+TEST(ConsoleStart, SessionEndDuringTheNodeCountFetch) {
+    const char* run = std::getenv("DVG_RUN_DIR");
+    ASSERT_NE(run, nullptr);
+    ServiceOptions options;
+    options.logFile = std::string(run) + "/nodefetch-service.log";
+    options.scriptFile = std::string(run) + "/nodefetch-service.script";
+    std::remove(options.logFile.c_str());
+    std::ofstream(options.scriptFile, std::ios::trunc) << "code=7 delay=6000\n";
+    Service service("127.0.0.8", options);
+    ConsoleProcess console("nodefetch", false);
+    // A Main View refreshed every 10 s; no network tip in the way.
+    console.WriteFile("dvg.cfg", Config("DVGServer=127.0.0.8\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n",
+                                        "[Reports]\r\nMainView=32817 -3600:0:10 4 d0000 1 0 0 1:3:5 -1 0 0 10 0 0\r\n"));
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Dorvale\\Vigilox\\Options", 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD zero = 0;
+    RegSetValueExA(key, "NetworkTip", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+    RegCloseKey(key);
+    ASSERT_TRUE(console.Start());
+    HWND main = console.WaitForWindow(kTitle);
+    ASSERT_NE(main, nullptr);
+    // Ctrl+Alt+U shows the node counter.
+    ASSERT_TRUE(ConsoleProcess::PressKeys(main, {VK_CONTROL, VK_MENU, 'U'}));
+    DWORD start = GetTickCount();
+    while (!VisibleChild(main, 1118) && GetTickCount() - start < 10000) Sleep(50);
+    ASSERT_NE(VisibleChild(main, 1118), nullptr) << "the node counter did not show";
+    // The next idle refresh fetches the node list, which the service holds back: the request
+    // shows its progress window after 2 s.
+    ConsoleBox progress;
+    ASSERT_TRUE(console.WaitForDialog("Contacting Server", progress, 30000));
+    DWORD_PTR agreed = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed));
+    EXPECT_EQ(agreed, 1u);
+    // The node list comes back and its connection is logged.
+    int fetch = 0;
+    start = GetTickCount();
+    while (!fetch && GetTickCount() - start < 20000) {
+        for (const std::string& line : LogLines(options.logFile))
+            if (IsCode(line, 7)) fetch = ConnOf(line);
+        if (!fetch) Sleep(100);
+    }
+    ASSERT_NE(fetch, 0) << "the node list was not answered";
+    // Nothing more may connect for the closed Main View: no report query after the node list.
+    auto later = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : LogLines(options.logFile))
+            if (ConnOf(line) > fetch) found.push_back(line);
+        return found;
+    };
+    start = GetTickCount();
+    while (later().empty() && GetTickCount() - start < 3000) Sleep(100);
+    EXPECT_TRUE(console.Running()) << "the console died when the node list came back";
+    SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed);
+    EXPECT_EQ(console.Wait(), 0u);
+    // A connection still open at the end is logged when the process has gone.
+    start = GetTickCount();
+    while (later().empty() && GetTickCount() - start < 2000) Sleep(100);
+    std::vector<std::string> stray = later();
+    EXPECT_TRUE(stray.empty()) << "the closed Main View connected again: " << stray[0];
+}
