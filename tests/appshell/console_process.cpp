@@ -136,25 +136,6 @@ DWORD ConsoleProcess::Wait(DWORD ms) {
     return code;
 }
 
-bool ConsoleProcess::PressKeys(HWND window, const std::vector<WORD>& keys) {
-    DWORD start = GetTickCount();
-    while (GetForegroundWindow() != window) {
-        if (GetTickCount() - start > 5000) return false;
-        SetForegroundWindow(window);
-        Pump(50);
-    }
-    std::vector<INPUT> input;
-    for (size_t i = 0; i < 2 * keys.size(); ++i) {
-        bool up = i >= keys.size();
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = up ? keys[2 * keys.size() - 1 - i] : keys[i];
-        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        input.push_back(in);
-    }
-    return SendInput(UINT(input.size()), input.data(), sizeof(INPUT)) == input.size();
-}
-
 bool ConsoleProcess::WaitForDialog(const std::string& part, ConsoleBox& box, DWORD ms) {
     DWORD start = GetTickCount();
     do {

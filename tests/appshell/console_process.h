@@ -41,10 +41,6 @@ public:
     // A visible top-level window of the process with exactly this title.
     HWND WaitForWindow(const char* title, DWORD ms = 60000);
     static void Click(HWND dialog, int id);
-    // Real keyboard input (SendInput) into window, brought to the foreground first: the keys go
-    // down in order and come up in reverse, e.g. {VK_CONTROL, VK_MENU, 'U'}. False when the
-    // window could not be made the foreground window.
-    static bool PressKeys(HWND window, const std::vector<WORD>& keys);
     static void SetText(HWND dialog, int id, const char* text);
 
 private:

@@ -24,6 +24,7 @@
 #include "framework/message_box.h"
 #include "res/resource.h"
 #include "standins/service_server.h"
+#include "user_input.h"
 
 namespace {
 constexpr const char kAddress[] = "127.0.0.7";
@@ -684,11 +685,7 @@ void CALLBACK AnswerTipBox(HWND, UINT, UINT_PTR, DWORD) {
     g_tipBox.text = text;
     g_tipBox.profileWhenAsked = ReadUserProfileInt(kProfileOptions, kProfileNetworkTip, -1);
     SetForegroundWindow(box);
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = g_tipBox.answer;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
+    PressKey(g_tipBox.answer);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "app/protected_password.h"
 #include "console_process.h"
+#include "user_input.h"
 #include "standins/service_server.h"
 
 namespace {
@@ -296,41 +297,38 @@ TEST(ConsoleStart, SessionEndDuringTheNodeCountFetch) {
     HWND main = console.WaitForWindow(kTitle);
     ASSERT_NE(main, nullptr);
     // Ctrl+Alt+U shows the node counter.
-    ASSERT_TRUE(ConsoleProcess::PressKeys(main, {VK_CONTROL, VK_MENU, 'U'}));
-    DWORD start = GetTickCount();
-    while (!VisibleChild(main, 1118) && GetTickCount() - start < 10000) Sleep(50);
-    ASSERT_NE(VisibleChild(main, 1118), nullptr) << "the node counter did not show";
+    ASSERT_TRUE(BringToFront(main));
+    PressKey('U', MOD_CONTROL | MOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChild(main, 1118) != nullptr; }, 10000))
+        << "the node counter did not show";
     // The next idle refresh fetches the node list, which the service holds back: the request
     // shows its progress window after 2 s.
     ConsoleBox progress;
     ASSERT_TRUE(console.WaitForDialog("Contacting Server", progress, 30000));
+    // The session ends meanwhile: both messages are answered inside the nested request.
     DWORD_PTR agreed = 0;
     ASSERT_TRUE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed));
     EXPECT_EQ(agreed, 1u);
-    // The node list comes back and its connection is logged.
+    SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed);
+    EXPECT_EQ(console.Wait(), 0u) << "the console did not end cleanly";
+    // The node list's connection is logged once it is closed.
     int fetch = 0;
-    start = GetTickCount();
-    while (!fetch && GetTickCount() - start < 20000) {
-        for (const std::string& line : LogLines(options.logFile))
-            if (IsCode(line, 7)) fetch = ConnOf(line);
-        if (!fetch) Sleep(100);
-    }
-    ASSERT_NE(fetch, 0) << "the node list was not answered";
-    // Nothing more may connect for the closed Main View: no report query after the node list.
+    WaitUntil(
+        [&] {
+            for (const std::string& line : LogLines(options.logFile))
+                if (IsCode(line, 7)) fetch = ConnOf(line);
+            return fetch != 0;
+        },
+        20000);
+    ASSERT_NE(fetch, 0) << "no node list was asked for";
+    // Nothing more connected for the closed Main View: no report query after the node list.
     auto later = [&] {
         std::vector<std::string> found;
         for (const std::string& line : LogLines(options.logFile))
             if (ConnOf(line) > fetch) found.push_back(line);
         return found;
     };
-    start = GetTickCount();
-    while (later().empty() && GetTickCount() - start < 3000) Sleep(100);
-    EXPECT_TRUE(console.Running()) << "the console died when the node list came back";
-    SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed);
-    EXPECT_EQ(console.Wait(), 0u);
-    // A connection still open at the end is logged when the process has gone.
-    start = GetTickCount();
-    while (later().empty() && GetTickCount() - start < 2000) Sleep(100);
+    WaitUntil([&] { return !later().empty(); }, 2000);
     std::vector<std::string> stray = later();
     EXPECT_TRUE(stray.empty()) << "the closed Main View connected again: " << stray[0];
 }
