@@ -43,8 +43,11 @@ class NextAlertReply : public FixedReply {
 public:
     NextAlertReply() : FixedReply(4 + kAlertRecordSize) {}
     uint32_t Answer() const { return U32LE(0); }
-    // The next alert, once the reply has succeeded.
-    void Record(AlertRecord& alert) const { ReadAlertRecord(Bytes() + 4, alert); }
+    // The next alert, once the reply has succeeded (else the record stays as it was).
+    void Record(AlertRecord& alert) const {
+        if (Succeeded())
+            ReadAlertRecord(Bytes() + 4, alert);
+    }
 };
 
 // Shared by the raw double fields of records.

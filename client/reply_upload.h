@@ -74,6 +74,7 @@ public:
     const unsigned char* Bytes() const { return bytes_.data(); }
     uint32_t U32LE(int offset) const;
     bool Ended() const { return ended_; }
+    bool Succeeded() const { return ended_ && result_ == RC_OK; }
 
 private:
     int End(int code) { ended_ = true; result_ = code; return code; }

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
             if (rc == kReplyContinue)
                 rc = reply->Frame(nullptr, 0, false);
-            if (rc == 0) {
+            if (rc == 0 && reply == &next) {
                 AlertRecord a{};
                 next.Record(a);
             }

@@ -528,6 +528,13 @@ TEST(AlertRecordTest, LayoutAndReplies) {
     EXPECT_EQ(got.windowEnd, 1020u);
     EXPECT_EQ(got.text[31], 0);
     EXPECT_DOUBLE_EQ(got.threshold, 1.5);
+
+    NextAlertReply cut;
+    EXPECT_EQ(RunFixed(cut, {reply.substr(0, 100)}), RC_BAD_RESPONSE);
+    AlertRecord kept{};
+    kept.id = 77;
+    cut.Record(kept);
+    EXPECT_EQ(kept.id, 77u) << "a failed reply leaves the record as it was";
 }
 
 namespace {
