@@ -8,6 +8,9 @@
 int g_serverPort = kServicePort;
 
 namespace {
+// Longest stretch of reading one connection before the thread pumps its messages again.
+constexpr DWORD kReceiveSliceMs = 30;
+
 int ErrorOr(int fallback) {
     int error = CAsyncSocket::GetLastError();
     return error ? error : fallback;
@@ -189,7 +192,12 @@ void CRequestSocket::OnReceive(int error) {
         return;
     }
     std::shared_ptr<bool> alive = m_alive;
+    // A long reply is read in slices: after kReceiveSliceMs the thread goes back to its messages,
+    // and the next read event (posted again while data waits) or the idle drain goes on.
+    const DWORD sliceStart = ::GetTickCount();
     while (!m_finished) {
+        if (::GetTickCount() - sliceStart >= kReceiveSliceMs)
+            return;
         int got = Receive(m_reader.FreeSpace(), m_reader.FreeSize());
         if (got == SOCKET_ERROR) {
             int e = GetLastError();
