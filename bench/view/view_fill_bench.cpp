@@ -49,6 +49,7 @@ double Ms() {
 }
 
 double g_longestDispatch = 0;
+UINT g_longestMessage = 0;
 
 void Pump() {
     MSG msg;
@@ -56,7 +57,10 @@ void Pump() {
         double t = Ms();
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
-        g_longestDispatch = std::max(g_longestDispatch, Ms() - t);
+        if (Ms() - t > g_longestDispatch) {
+            g_longestDispatch = Ms() - t;
+            g_longestMessage = msg.message;
+        }
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
 }
@@ -460,17 +464,21 @@ int main(int argc, char** argv) {
     RunQuery(doc, r);
     Memory first{}, last{};
     double longest = 0;
+    UINT longestMessage = 0;
     for (int i = 1; i <= refreshes; ++i) {
         g_longestDispatch = 0;
         RunQuery(doc, r);
-        longest = std::max(longest, g_longestDispatch);
+        if (g_longestDispatch > longest) {
+            longest = g_longestDispatch;
+            longestMessage = g_longestMessage;
+        }
         if (i == 1) first = ProcessMemory();
         last = ProcessMemory();
     }
     std::printf("  %d refreshes: private %.1f MB after the first, %.1f MB after the last (%+.1f%%, goal within 5%%); "
-                "working set %.1f / %.1f MB; longest message %.0f ms\n",
+                "working set %.1f / %.1f MB; longest message %.0f ms (0x%X)\n",
                 refreshes, first.privateMb, last.privateMb, (last.privateMb / std::max(first.privateMb, 0.001) - 1) * 100,
-                first.workingMb, last.workingMb, longest);
+                first.workingMb, last.workingMb, longest, longestMessage);
 
     // The access log: one row per access of the last days.
     {
@@ -505,7 +513,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         ReplayServer smallReplay(smallServer.Port());
-        g_serverPort = smallReplay.Port();
+        // The view loads the category ratings when it is made: from the service itself.
+        g_serverPort = smallServer.Port();
         ReportRequest t, s2;
         ReportDialogOutcome o;
         o.start = int32_t(kNow - 86400);
@@ -519,13 +528,28 @@ int main(int argc, char** argv) {
         tview->CreateView(&rig.host, &tc);
         tview->MoveWindow(0, 0, 880, 560);
         CTimeLineView::s_slotPauseMs = 0;
+        g_serverPort = smallReplay.Port();
         Measured tl = Measure(smallReplay, *tdoc, t);
         if (tl.ok) {
             auto* data = dynamic_cast<TLReportData*>(tdoc->m_result);
-            std::vector<std::vector<std::string>> names;
-            for (int i = 0; i < data->m_sitesRead; ++i) names.push_back({data->m_sites[size_t(i)].name});
-            HWND bareNames = BareList(rig.host.m_hWnd, {"Name"});
-            double bareNamesFill = BareFill(bareNames, names);
+            // Bare: a list view with a row per node and a column per slot, each entry the node's
+            // active minutes in that slot.
+            const size_t slots = data->GetRowCount(), k = size_t(std::max(data->GetCategoryCount(), 0)),
+                         nodes = size_t(std::max(data->m_sitesRead, 0));
+            std::vector<std::vector<std::string>> entries(nodes);
+            std::vector<std::string> headers{"Name"};
+            for (size_t o = 0; o < slots; ++o) headers.push_back(std::to_string(o));
+            for (size_t l = 0; l < nodes; ++l) {
+                entries[l].push_back(data->m_sites[l].name);
+                for (size_t o = 0; o < slots; ++o) {
+                    uint32_t most = 0;
+                    for (size_t c = 0; c < k; ++c)
+                        most = std::max(most, data->GetCells()[(o * k + c) * size_t(data->m_siteCount) + l].seconds);
+                    entries[l].push_back(std::to_string((std::min<uint32_t>(most, 900) + 30) / 60));
+                }
+            }
+            HWND bareNames = BareList(rig.host.m_hWnd, headers);
+            double bareNamesFill = BareFill(bareNames, entries);
             std::printf("timeline at scale %d: %u slots, %d nodes (%zu entries), %zu cells, reply %zu bytes (the "
                         "pause of %u ms after each slot not counted)\n",
                         small.scale, data->GetRowCount(), data->m_sitesRead,
