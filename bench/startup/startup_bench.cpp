@@ -92,18 +92,15 @@ double Median(std::vector<double> v) {
 }
 }  // namespace
 
-// startup_bench.exe CONSOLE_FOLDER [runs]: CONSOLE_FOLDER holds Dvg.exe and vurevid.dll; the
-// console runs in a folder of its own next to this program.
+// startup_bench.exe [CONSOLE_FOLDER [runs]]: CONSOLE_FOLDER holds Dvg.exe and vurevid.dll (by
+// default the stripped copies the build puts in "console" next to this program); the console runs
+// in a folder of its own next to this program.
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::printf("usage: startup_bench CONSOLE_FOLDER [runs]\n");
-        return 2;
-    }
-    std::string from = argv[1];
-    int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string here = Folder(self);
+    std::string from = argc > 1 ? argv[1] : here + "\\console";
+    int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::string work = here + "\\startup_run";
     CreateDirectoryA(work.c_str(), nullptr);
     for (const char* f : {"Dvg.exe", "vurevid.dll"})
