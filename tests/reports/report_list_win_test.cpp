@@ -168,8 +168,12 @@ TEST_F(ReportListTest, NameSortKeepsTheTextCompareOrder) {
         t.AppendRow(i, names[i]);
     t.SetCell(t.AppendRow(kSpecialRow, "Total"), 1, "1 KB");
     list.ShowTable(t);
+    LVITEMA select{};
+    select.stateMask = select.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list.m_hWnd, LVM_SETITEMSTATE, 7, LPARAM(&select));  // "Zed"
     ASSERT_EQ(list.SortByColumn(0), 1);
     EXPECT_EQ(list.m_descending, 0);
+    EXPECT_EQ(SendMessageA(list.m_hWnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 4) << "the selection follows its row";
     const std::vector<std::string> want = {"10 Downing", "9 Lives", "Alice", "Bob", "Zed", "a", "alice", "bob", "bob",
                                            "\xC9mile", "\xE0 la carte", "\xE9" "cole", "Total"};
     EXPECT_EQ(ColumnTexts(0), want);
