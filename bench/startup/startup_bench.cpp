@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string here = Folder(self);
-    std::string from = argc > 1 ? argv[1] : here + "\\console";
+    std::string from = argc > 1 && *argv[1] ? argv[1] : here + "\\console";
     int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::string work = here + "\\startup_run";
     CreateDirectoryA(work.c_str(), nullptr);
