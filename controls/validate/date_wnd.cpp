@@ -146,6 +146,8 @@ LRESULT CALLBACK ValidateDateWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         CopyBounded(st->layout(), reinterpret_cast<char*>(lp), static_cast<int>(wp));
         break;
     case CWM_VALIDATE_SETPICTURE:
+        // A control whose creation layout was refused has no state and stays without.
+        if (!st) return kNoState;
         result = BuildDate(wnd, lp ? reinterpret_cast<const char*>(lp) : "") ? kOk : kRefusedLayout;
         break;
     case CWM_VALIDATE_SETTIME: {
