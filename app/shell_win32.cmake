@@ -15,6 +15,9 @@ dvg_win_library(dvg_app_shell SOURCES
 if(DVG_WIN32)
   add_executable(Dvg WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_SOURCE_DIR}/res/dvg.rc)
   target_link_libraries(Dvg PRIVATE dvg_app_shell)
+  # The tip of the day reads "Dvg.tip" from the console's folder.
+  add_custom_command(TARGET Dvg POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/res/Dvg.tip $<TARGET_FILE_DIR:Dvg>/Dvg.tip)
   # The data library stand-in goes beside the console (its own build copies it here).
   if(TARGET vurevid)
     add_dependencies(Dvg vurevid)
