@@ -106,6 +106,9 @@ bool CPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             case PSN_WIZBACK:
                 r = OnWizardBack();
                 break;
+            case PSN_HELP:
+                OnHelp();
+                break;
             case PSN_WIZFINISH:
                 r = OnWizardFinish() ? FALSE : TRUE;
                 if (!r && m_pSheet) m_pSheet->m_result = ID_WIZFINISH;
@@ -139,6 +142,8 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     page->m_pSheet = this;
     if (m_hWnd) {
         PROPSHEETPAGEA p = page->BuildPage();
+        // A sheet with Help enables it on every page.
+        if (m_extraFlags & PSH_HASHELP) p.dwFlags |= PSP_HASHELP;
         HPROPSHEETPAGE handle = CreatePropertySheetPageA(&p);
         if (handle) SendMessage(PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(handle));
     }

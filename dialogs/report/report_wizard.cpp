@@ -250,8 +250,10 @@ CWizRep::CWizRep(CWnd* parent) : CPropertySheet("", parent) {
     AddPage(&m_time);
     AddPage(&m_coloring);
     AddPage(&m_options);
-    // Finish stays on every page, whatever buttons a page asks for.
-    m_extraFlags |= PSH_WIZARDHASFINISH;
+    // Finish stays on every page, whatever buttons a page asks for. Help opens the wizard's
+    // topic from every page.
+    m_extraFlags |= PSH_WIZARDHASFINISH | PSH_HASHELP;
+    for (int i = 0; i < GetPageCount(); ++i) GetPage(i)->m_helpContext = 0x10000 | ID_WIZARD;
     SetWizardMode();
 }
 
