@@ -247,6 +247,33 @@ TEST(DateControl, SpinScrollBar) {
     EXPECT_EQ(Text(plain), "06");
 }
 
+// The dialogs' date fields (style 0x0008 with WS_VSCROLL) keep a scroll bar whose two arrows
+// can be clicked, also after their text changed; without WS_VSCROLL there is none.
+TEST(DateControl, ScrollBarOfTheWindowStyleStays) {
+    Host host;
+    auto visible = [](HWND c) {
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof info;
+        return GetScrollBarInfo(c, OBJID_VSCROLL, &info) && !(info.rgstate[0] & STATE_SYSTEM_INVISIBLE) &&
+               !(info.rgstate[1] & STATE_SYSTEM_UNAVAILABLE) && !(info.rgstate[5] & STATE_SYSTEM_UNAVAILABLE);
+    };
+    HWND field = host.Create(kValidateDateClass, "", 0x0008 | WS_VSCROLL);
+    EXPECT_TRUE(GetWindowLongA(field, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_TRUE(visible(field));
+    SetTime(field, 2001, 3, 4, 5, 6, 7);
+    Select(field, 0, 0);
+    Chars(field, "1");
+    EXPECT_TRUE(visible(field));
+    int lo = 0, hi = 0;
+    GetScrollRange(field, SB_VERT, &lo, &hi);
+    EXPECT_LT(lo, hi);
+    const int pos = GetScrollPos(field, SB_VERT);
+    EXPECT_TRUE(pos > lo && pos < hi) << "one arrow would be at its end";
+
+    HWND bare = host.Create(kValidateDateClass, "", 0x0008, 101);
+    EXPECT_FALSE(GetWindowLongA(bare, GWL_STYLE) & WS_VSCROLL);
+}
+
 TEST(DateControl, BackspaceDeleteClearAndNames) {
     Host host;
     HWND c = host.Create(kValidateDateClass, "ddd mmm dd hh:tt", kPicture);
