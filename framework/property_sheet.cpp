@@ -15,6 +15,8 @@ PROPSHEETPAGEA CPropertyPage::BuildPage() {
     PROPSHEETPAGEA p{};
     p.dwSize = sizeof p;
     p.dwFlags = PSP_USECALLBACK | (m_caption.empty() ? 0 : PSP_USETITLE);
+    // A sheet with Help enables it on every page.
+    if (m_pSheet && (m_pSheet->m_extraFlags & PSH_HASHELP)) p.dwFlags |= PSP_HASHELP;
     p.hInstance = AfxGetResourceHandle();
     p.pszTemplate = MAKEINTRESOURCEA(m_nIDTemplate);
     p.pszTitle = m_caption.c_str();
@@ -142,8 +144,6 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     page->m_pSheet = this;
     if (m_hWnd) {
         PROPSHEETPAGEA p = page->BuildPage();
-        // A sheet with Help enables it on every page.
-        if (m_extraFlags & PSH_HASHELP) p.dwFlags |= PSP_HASHELP;
         HPROPSHEETPAGE handle = CreatePropertySheetPageA(&p);
         if (handle) SendMessage(PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(handle));
     }
