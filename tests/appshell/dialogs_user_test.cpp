@@ -362,16 +362,22 @@ TEST_F(ConsoleUser, HelpButtonsOpenTheirTopics) {
     EXPECT_EQ(Close(console, main), 0u);
 }
 
-// Closed while minimized, the console starts minimized again, without the tip of the day over it.
+// The first start shows the shipped tips; closed while minimized, the console starts minimized
+// again, without the tip of the day over it.
 TEST_F(ConsoleUser, MinimizedExitStartsMinimizedWithoutTheTip) {
     LoggedService service(kAddress, Log("minimized"), FixedTime());
-    DeleteProfileValue("Tip", "StartUp");  // tips at start-up
+    for (const char* name : {"StartUp", "FilePos", "TimeStamp"})
+        DeleteProfileValue("Tip", name);  // tips at start-up, from the first
     ConsoleProcess console("minimized", false);
     console.showLogo = true;
     HWND main = StartConsole(console);
     ASSERT_NE(main, nullptr);
     ConsoleBox tip;
     ASSERT_TRUE(console.WaitForDialog("Tip of the Day", tip, 30000));
+    // The shipped tip file: a first start shows its first tip.
+    const std::string text = ControlText(GetDlgItem(tip.wnd, 1004));
+    EXPECT_EQ(text.find("does not exist"), std::string::npos) << text;
+    EXPECT_NE(text.find("Main View"), std::string::npos) << text;
     ASSERT_TRUE(BringToFront(tip.wnd));
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(tip.wnd); }, 10000));
