@@ -355,6 +355,7 @@ TEST_F(ConsoleUser, HelpButtonsOpenTheirTopics) {
         EXPECT_EQ(r.command, UINT(HELP_CONTEXT)) << c.dialog;
         EXPECT_EQ(r.data, c.topic) << c.dialog;
         EXPECT_NE(r.file.find("Dvg.hlp"), std::string::npos) << r.file;
+        SaveWindowPicture(dlg.wnd, RunDir() + "/help-" + c.keys + ".bmp");
         ASSERT_TRUE(BringToFront(dlg.wnd));
         PressKey(VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg.wnd) || !IsWindowVisible(dlg.wnd); }, 10000)) << c.dialog;
