@@ -270,54 +270,77 @@ TEST_F(ConsoleUser, TypeOfReportOkSavesThePreferencesInFull) {
     EXPECT_EQ(Close(console, main), 0u);
 }
 
-// Clicks on the up and down arrows of a date field's scroll bar step the field at the caret.
+// Clicks on the up and down arrows of a date field's scroll bar step the field at the caret:
+// in the report options dialog and on the wizard's time page.
 TEST_F(ConsoleUser, DateScrollBarArrowsStepTheFieldAtTheCaret) {
     LoggedService service(kAddress, Log("date-arrows"), FixedTime());
     ConsoleProcess console("date_arrows", false);
     HWND main = StartConsole(console);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(ChooseMenu(main, "rt"));  // Reports > Top Talker
-    ConsoleBox dlg;
-    ASSERT_TRUE(console.WaitForDialog("Top Talker", dlg, 20000));
-    ASSERT_TRUE(BringToFront(dlg.wnd));
-    ClickControl(GetDlgItem(dlg.wnd, IDC_SPECIFIC_RANGE));
-    HWND since = GetDlgItem(dlg.wnd, IDC_SINCE);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(since) != FALSE; }, 5000));
-    ASSERT_TRUE(GetWindowLongA(since, GWL_STYLE) & WS_VSCROLL) << "the date field has no scroll bar";
+    struct Case {
+        const char* keys;
+        const char* dialog;
+        int nexts;  // wizard pages to go forward by Next
+    } cases[] = {
+        {"rt", "Top Talker", 0},       // Reports > Top Talker
+        {"rw", "Users or Sites", 4},   // Reports > Wizard..., its Time Interval page
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ChooseMenu(main, c.keys)) << c.keys;
+        ConsoleBox dlg;
+        ASSERT_TRUE(console.WaitForDialog(c.dialog, dlg, 20000)) << c.dialog;
+        ASSERT_TRUE(BringToFront(dlg.wnd));
+        auto page = [&] { return HWND(SendMessageA(dlg.wnd, PSM_GETCURRENTPAGEHWND, 0, 0)); };
+        for (int i = 0; i < c.nexts; ++i) {
+            HWND shown = page();
+            ClickControl(GetDlgItem(dlg.wnd, 0x3024));  // Next
+            ASSERT_TRUE(WaitUntil([&] { return page() != shown; }, 5000)) << "page " << i;
+        }
+        HWND range = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (range = Descendant(dlg.wnd, IDC_SPECIFIC_RANGE)) != nullptr; }, 5000))
+            << c.dialog << ": no Specific Range";
+        ClickControl(range);
+        HWND since = Descendant(dlg.wnd, IDC_SINCE);
+        ASSERT_TRUE(since);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(since) != FALSE; }, 5000)) << c.dialog;
+        ASSERT_TRUE(GetWindowLongA(since, GWL_STYLE) & WS_VSCROLL) << c.dialog << ": the date field has no scroll bar";
 
-    // The caret into the second field (the day of the default layout), a click on its first
-    // character: stepping it carries into no other field except at a month's end.
-    const std::string shown = ControlText(since);
-    const size_t field = shown.find_first_not_of(" _0123456789") + 1;
-    ASSERT_LT(field, shown.size()) << shown;
-    LRESULT at = SendMessageA(since, EM_POSFROMCHAR, field, 0);
-    MouseClick(since, POINT{short(LOWORD(at)) + 2, short(HIWORD(at)) + 4});
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dlg.wnd; }, 5000));
-    const std::string before = ControlText(since);
+        // The caret into the second field (the day of the default layout), a click on its first
+        // character: stepping it carries into no other field except at a month's end.
+        const std::string shown = ControlText(since);
+        const size_t field = shown.find_first_not_of(" _0123456789") + 1;
+        ASSERT_LT(field, shown.size()) << shown;
+        LRESULT at = SendMessageA(since, EM_POSFROMCHAR, field, 0);
+        MouseClick(since, POINT{short(LOWORD(at)) + 2, short(HIWORD(at)) + 4});
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dlg.wnd; }, 5000));
+        const std::string before = ControlText(since);
 
-    // The arrows: the scroll bar lies in the window's right border, up arrow on top.
-    RECT window, client;
-    GetWindowRect(since, &window);
-    GetClientRect(since, &client);
-    const int border = ((window.bottom - window.top) - client.bottom) / 2;
-    const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), int(window.bottom - window.top - 2 * border) / 2);
-    POINT up{window.right - border - bar / 2, window.top + border + arrow / 2};
-    POINT down{up.x, window.bottom - border - arrow / 2 - 1};
-    ScreenToClient(since, &up);
-    ScreenToClient(since, &down);
+        // The arrows: the scroll bar lies in the window's right border, up arrow on top.
+        RECT window, client;
+        GetWindowRect(since, &window);
+        GetClientRect(since, &client);
+        const int border = ((window.bottom - window.top) - client.bottom) / 2;
+        const int bar = GetSystemMetrics(SM_CXVSCROLL);
+        const int arrow = std::min(GetSystemMetrics(SM_CYVSCROLL), int(window.bottom - window.top - 2 * border) / 2);
+        POINT up{window.right - border - bar / 2, window.top + border + arrow / 2};
+        POINT down{up.x, window.bottom - border - arrow / 2 - 1};
+        ScreenToClient(since, &up);
+        ScreenToClient(since, &down);
 
-    MouseClick(since, up);
-    ASSERT_TRUE(WaitUntil([&] { return ControlText(since) != before; }, 5000)) << before;
-    const std::string stepped = ControlText(since);
-    auto number = [&](const std::string& t) { return std::atoi(t.c_str() + field); };
-    EXPECT_TRUE(number(stepped) == number(before) + 1 || number(stepped) == 1) << before << " -> " << stepped;
-    EXPECT_EQ(stepped.substr(0, field), before.substr(0, field)) << "the field before it changed";
+        MouseClick(since, up);
+        ASSERT_TRUE(WaitUntil([&] { return ControlText(since) != before; }, 5000)) << c.dialog << ": " << before;
+        const std::string stepped = ControlText(since);
+        auto number = [&](const std::string& t) { return std::atoi(t.c_str() + field); };
+        EXPECT_TRUE(number(stepped) == number(before) + 1 || number(stepped) == 1) << before << " -> " << stepped;
+        EXPECT_EQ(stepped.substr(0, field), before.substr(0, field)) << "the field before it changed";
 
-    MouseClick(since, down);
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(since) == before; }, 5000)) << ControlText(since);
-    ASSERT_TRUE(BringToFront(dlg.wnd));
-    PressKey(VK_ESCAPE);
+        MouseClick(since, down);
+        EXPECT_TRUE(WaitUntil([&] { return ControlText(since) == before; }, 5000)) << ControlText(since);
+        SaveWindowPicture(dlg.wnd, RunDir() + "/date-" + c.keys + ".bmp");
+        ASSERT_TRUE(BringToFront(dlg.wnd));
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg.wnd) || !IsWindowVisible(dlg.wnd); }, 10000)) << c.dialog;
+    }
     EXPECT_EQ(Close(console, main), 0u);
 }
 
