@@ -2,6 +2,7 @@
 // and the 3D layout, projections, label thinning, data preparation and the pie boundaries.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -211,6 +212,86 @@ TEST(ChartLabelText, CallbackTextsAreCutToTheBuffer) {
   char text[kChartTextSize];
   EXPECT_EQ(GetChartLabelText(nullptr, chart.r, 0, 0, text), kChartTextMax);
   EXPECT_EQ(std::strlen(text), static_cast<std::size_t>(kChartTextMax));
+}
+
+TEST(ChartLabelText, XScaledTypesGiveNoStoredRowLabels) {
+  // Their rows stand by x, not one per cell: mode 3 gives empty labels, also with the callback
+  // flag; numbers still count cells from the X origin.
+  struct Case {
+    int type;
+    unsigned flags;
+    int mode;
+    const char* text;
+  } cases[] = {
+      {CT_XY, 0, CLM_TEXTS, ""},
+      {9, 0, CLM_TEXTS, ""},
+      {CT_XY, CHF_CALLBACKXLABELS, CLM_TEXTS, ""},
+      {9, CHF_CALLBACKXLABELS, CLM_TEXTS, ""},
+      {CT_XY, 0, CLM_NUMBERS, "2"},
+      {CT_XY, CHF_CALLBACKXLABELS, CLM_NUMBERS, "cb"},
+      {25, 0, CLM_TEXTS, "Wed"},
+      {5, 0, CLM_TEXTS, "Wed"},
+  };
+  for (const Case& k : cases) {
+    ChartDescription d = describe(k.type, 1, 5);
+    d.flags = k.flags;
+    d.xAxis.labelMode = k.mode;
+    d.callback = [](ChartHwnd, int code, std::intptr_t, std::intptr_t b, std::intptr_t) CHART_CALLBACK_CONV -> int {
+      if (code == CCB_XLABEL) std::strcpy(reinterpret_cast<char*>(b), "cb");
+      return 0;
+    };
+    Chart c(d);
+    const char* labels[] = {"Mon", "Tue", "Wed"};
+    for (int i = 0; i < 3; ++i) c.add(i * 2, {i}, labels[i]);
+    char text[kChartTextSize] = "junk";
+    const int n = GetChartLabelText(nullptr, c.r, 0, 2, text);
+    EXPECT_STREQ(text, k.text) << "type " << k.type << " flags " << k.flags << " mode " << k.mode;
+    EXPECT_EQ(n, static_cast<int>(std::strlen(k.text)));
+  }
+}
+
+TEST(ChartLayout, HugeCountsAndMetricsNeverOverflow) {
+  // Counts come from messages and metrics from fonts: whatever they are, the layout computes
+  // without leaving an int (the sanitizers check) and gives up on a plot without room.
+  struct Case {
+    const char* what;
+    int xCount, yCount, axis4Count, labelHeight, titleHeight, right, bottom;
+    bool nothingDrawn;
+  } cases[] = {
+      {"X count", INT_MAX, 5, 5, 16, 20, 600, 400, true},
+      {"Y count", 5, INT_MAX, 5, 16, 20, 600, 400, true},
+      {"both counts", INT_MAX, INT_MAX, INT_MAX, 16, 20, 600, 400, true},
+      {"fourth axis count", 5, 5, INT_MIN, 16, 20, 600, 400, false},
+      {"fourth axis count", 5, 5, INT_MAX, 16, 20, 600, 400, false},
+      {"label height", 5, 5, 5, INT_MAX, 20, 600, 400, true},
+      {"title height", 5, 5, 5, 16, INT_MAX, 600, 400, false},
+      {"client", 5, 5, 5, 16, 20, INT_MAX, INT_MAX, false},
+      {"client", 5, 5, 5, 16, 20, INT_MIN, INT_MIN, true},
+  };
+  for (int type : {5, 6, 9, 10, 22, 26, 29, 32, 38, 43}) {
+    for (const Case& k : cases) {
+      ChartDescription d = describe(type, 3, 5);
+      d.flags = CHF_FOURTHAXIS;
+      Chart c(d);
+      for (int i = 0; i < 4; ++i) c.add(i, {10, 20, 30}, "row");
+      std::strcpy(c.r->chartTitle, "Title");
+      std::strcpy(c.r->axis4Title, "Fourth");
+      c.r->description.xAxis.count = k.xCount;
+      c.r->description.yAxis.count = k.yCount;
+      c.r->axis4.count = k.axis4Count;
+      c.r->axis4.labelMode = CLM_NUMBERS;
+      c.r->axis4.step.i = 1;
+      c.r->labelHeight = k.labelHeight;
+      c.r->titleHeight = k.titleHeight;
+      c.r->valueMax.i = INT_MAX;
+      c.r->valueMin.i = INT_MIN;
+      c.layout(k.right, k.bottom);
+      if (k.nothingDrawn && type != 10 && type != 38) {
+        EXPECT_GE(c.r->drawLevel, 2) << k.what << " type " << type;
+      }
+      chartgeo::PlotFrame(c.r);
+    }
+  }
 }
 
 TEST(ChartLayout, FlatClusteredBarsEveryField) {
