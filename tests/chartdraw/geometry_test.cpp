@@ -600,6 +600,29 @@ TEST(ChartPrepare, XScaledAreasClipToTheRange) {
   EXPECT_EQ(c.point(2 * 4 + 1).y, static_cast<int>(20 * vs));
 }
 
+TEST(ChartPrepare, HugeValuesStackWithoutOverflow) {
+  // Each scaled value is held to a billion pixels; so is every stack of them.
+  for (int type : {3, 6, 9, 20, 22, 25, 32}) {
+    Chart c(describe(type, 3, 4));
+    for (int i = 0; i < 4; ++i) c.add(i, {INT_MAX, INT_MAX, INT_MIN + 1});
+    c.layout();
+    c.makeBuffers();
+    c.layout();
+    ASSERT_LT(c.r->drawLevel, 3) << type;
+    if (IsXScaledType(type)) {
+      PrepareXScaledData(c.r);
+    } else if (type < 10) {
+      Prepare3DData(c.r);
+    } else {
+      PrepareFlatData(c.r);
+    }
+    for (long i = 0; i < PlotItemCount(c.r, 0); ++i) {
+      EXPECT_LE(c.point(i).y, 1000000000) << type;
+      EXPECT_LE(c.point(i).x, 1000000000) << type;
+    }
+  }
+}
+
 TEST(ChartPie, BoundariesAnglesAndADrag) {
   ChartDescription d = describe(CT_PIE, 3, 4);
   Chart c(d);
