@@ -420,6 +420,51 @@ TEST(ChartLayout, Bars3DEveryField) {
   EXPECT_EQ(grid.r->plotBottom, 334 / 5 * 4 + 25);
 }
 
+TEST(ChartLayout, SingleSlot3DTypesShareTheHeightAndDepthBySeries) {
+  // One depth slot for all series, yet the value axis gets plot height / (extent x series count)
+  // and the slot a series' share of the depth: with no extent set (the division count stands
+  // in) the stacked and clustered 3D types stand small in the window.
+  struct Case {
+    int valueMax;  // in value units, Y step 10
+    int divisionHeight;
+  } cases[] = {
+      {0, 318 / 15},   // extent 5 divisions x 3 series
+      {20, 318 / 6},   // 2 x 3
+      {10, 318 / 5},   // 1 x 3 is below the division count
+  };
+  for (int type : {3, 4, 6, 7, 9, 11}) {
+    for (const Case& k : cases) {
+      Chart c(describe(type, 3, 4));
+      for (int i = 0; i < 4; ++i) c.add(i * 2, {10, 20, 30});
+      c.r->valueMax.i = k.valueMax;
+      c.layout();
+      EXPECT_EQ(c.r->divisionHeight, k.divisionHeight) << "type " << type << " extent " << k.valueMax;
+      EXPECT_EQ(c.r->seriesDepth, 49) << "type " << type;  // (106 / sin 45) / 3, as for type 5
+    }
+  }
+}
+
+TEST(ChartLayout, Automatic3DLegendIsReservedWhereItIsDrawn) {
+  // Placement 3: the left edge for the 3D types up to 9 seen from directions 0, 1, 2 and 7,
+  // right of the plot otherwise; the layout keeps its room on that same side.
+  struct Case {
+    int type, direction;
+    bool left;
+  } cases[] = {{5, 0, true}, {5, 1, true}, {5, 2, true}, {5, 7, true}, {5, 3, false},
+               {5, 4, false}, {9, 0, true},  {11, 0, false}, {10, 0, false}};
+  for (const Case& k : cases) {
+    Chart c(describe(k.type, 3, 4));
+    for (int i = 0; i < 4; ++i) c.add(i, {10, 20, 30});
+    c.r->legendPlacement = 3;
+    c.r->viewDirection = k.direction;
+    c.layout();
+    EXPECT_EQ(chartgeo::LegendAtLeft(c.r), k.left) << k.type << "/" << k.direction;
+    EXPECT_EQ(c.r->drawLevel, 0);
+    // t 32, legend m 35 ("Gamma"), Q 550: the plot origin moves right by m with the legend left.
+    EXPECT_EQ(c.r->plotLeft, (k.left ? 32 + 35 : 32) + 483 / 2 + 25) << k.type << "/" << k.direction;
+  }
+}
+
 TEST(ChartView3D, ProjectionOfModelPoints) {
   ChartRecord r{};
   r.plotLeft = 298;

@@ -376,6 +376,15 @@ TEST_F(ChartAxesPaintTest, TheFourthAxisSpreadsItsOwnCountOverThePlot) {
     // Left-aligned in the column from d + cw + 2, centred on y.
     expectText(ink, POINT{d + r->averageCharWidth + 2, y - size.cy / 2}, size, "fourth-axis label " + text);
   }
+  // A count that a message may set beyond the plot's pixels, or below 1: no ticks, no labels.
+  for (int count : {INT_MAX, 100000, 0, INT_MIN}) {
+    a.count = count;
+    ASSERT_EQ(Send(CWM_CHART_SETAXIS, 3, reinterpret_cast<LPARAM>(&a)), 0);
+    Canvas again(kWidth, kHeight);
+    Draw(again);
+    const ChartRectI f = chartgeo::PlotFrame(Record());
+    EXPECT_EQ(inkIn(again, RECT{f.right + 1, 0, kWidth, kHeight}).pixels, 0) << count;
+  }
 }
 
 TEST_F(ChartAxesPaintTest, RotatedCategoryLabelsStandBelowTheFrontEdge) {
