@@ -1,11 +1,13 @@
 // Paint time of the chart control into a memory DIB for each family (3D ribbons and boxes, flat
-// bars and lines) at small sizes, at about 10^3 and at 10^4 points, beside a bare GDI loop that
-// draws exactly the same polygons, lines and rectangle fills: one paint of the chart is recorded
-// into an enhanced metafile, its drawing calls are turned into a plain list, and the loop replays
-// that list with the same pens and brushes, selecting one only when the next call needs another.
+// bars and lines, tilted and flat pies) at small sizes, at about 10^3 and at 10^4 points, beside a
+// bare GDI loop that draws exactly the same polygons, lines, arcs, rectangle and region fills with
+// the same clipping: one paint of the chart is recorded into an enhanced metafile, its drawing
+// calls are turned into a plain list, and the loop replays that list with the same pens and
+// brushes, selecting one only when the next call needs another.
 // The ratio is the chart's own cost per paint (layout, text, preparation, projection, object
 // selection) on top of the pixels it has to draw.
-// Timed under Wine in the thread's CPU time: one line per case, each time the best of three.
+// Timed under Wine in the thread's CPU time: one line per case, each time the best of three, then
+// the ratios per family and size class (smallest to largest of the cases in the class).
 #include <windows.h>
 
 #include <algorithm>
@@ -23,10 +25,11 @@ namespace {
 
 // One drawing call of the recorded paint, with the pen and brush in effect for it.
 struct Op {
-  enum Kind { kPolygon, kMoveTo, kLineTo, kFill, kOrigin } kind;
+  enum Kind { kPolygon, kMoveTo, kLineTo, kFill, kOrigin, kArc, kFillRegion, kIntersect, kExclude, kSave, kRestore } kind;
   int pen = -1, brush = -1;  // indexes into the object list (-1: the DC's own)
-  int first = 0, count = 0;  // kPolygon: points
-  RECT rect{};               // kFill; kMoveTo/kLineTo/kOrigin use rect.left, rect.top
+  int first = 0, count = 0;  // kPolygon: points; kFillRegion: region, brush object; kRestore: levels
+  RECT rect{};               // kFill, kArc, kIntersect, kExclude; kMoveTo/kLineTo/kOrigin use rect.left, rect.top
+  POINT from{}, to{};        // kArc
 };
 
 // The pens and brushes the recording used, made again for the bare loop.
@@ -45,6 +48,7 @@ struct Recording {
   std::vector<Op> ops;
   std::vector<POINT> points;
   std::vector<ObjectKey> objects;
+  std::vector<std::vector<unsigned char>> regions;  // RGNDATA of the region fills
   std::map<ObjectKey, int> index;
   std::map<DWORD, int> table;  // metafile handle slot -> object
   long polygons = 0, lines = 0, texts = 0;  // texts are not replayed: they are the chart's own cost
@@ -144,6 +148,36 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
       rec->add(op);
       break;
     }
+    case EMR_ARC: {
+      const auto* a = reinterpret_cast<const EMRARC*>(record);
+      Op op{Op::kArc};
+      op.rect = RECT{a->rclBox.left, a->rclBox.top, a->rclBox.right, a->rclBox.bottom};
+      op.from = POINT{a->ptlStart.x, a->ptlStart.y};
+      op.to = POINT{a->ptlEnd.x, a->ptlEnd.y};
+      rec->add(op);
+      ++rec->lines;
+      break;
+    }
+    case EMR_FILLRGN: {
+      const auto* f = reinterpret_cast<const EMRFILLRGN*>(record);
+      if (!rec->table.count(f->ihBrush)) break;
+      Op op{Op::kFillRegion};
+      op.first = static_cast<int>(rec->regions.size());
+      op.count = rec->table[f->ihBrush];
+      const auto* data = reinterpret_cast<const unsigned char*>(f->RgnData);
+      rec->regions.emplace_back(data, data + f->cbRgnData);
+      rec->add(op);
+      ++rec->polygons;
+      break;
+    }
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_EXCLUDECLIPRECT: {
+      const RECTL& c = reinterpret_cast<const EMRINTERSECTCLIPRECT*>(record)->rclClip;
+      Op op{record->iType == EMR_INTERSECTCLIPRECT ? Op::kIntersect : Op::kExclude};
+      op.rect = RECT{c.left, c.top, c.right, c.bottom};
+      rec->add(op);
+      break;
+    }
     case EMR_SETWINDOWORGEX: {
       Op op{Op::kOrigin};
       const POINTL& p = reinterpret_cast<const EMRSETWINDOWORGEX*>(record)->ptlOrigin;
@@ -155,13 +189,17 @@ int CALLBACK collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
     case EMR_EXTTEXTOUTA:
       ++rec->texts;
       break;
-    case EMR_SAVEDC:
+    case EMR_SAVEDC: {
       rec->saved.emplace_back(rec->pen, rec->brush);
-      break;
-    case EMR_RESTOREDC: {
-      Op op{Op::kOrigin};  // the chart's saved states all have the origin at (0, 0)
+      Op op{Op::kSave};
       rec->add(op);
+      break;
+    }
+    case EMR_RESTOREDC: {
       const int back = -reinterpret_cast<const EMRRESTOREDC*>(record)->iRelative;
+      Op op{Op::kRestore};
+      op.count = back;
+      rec->add(op);
       for (int i = 0; i < back && !rec->saved.empty(); ++i) {
         std::tie(rec->pen, rec->brush) = rec->saved.back();
         rec->saved.pop_back();
@@ -191,10 +229,14 @@ class BareLoop {
       }
       handles_.push_back(made);
     }
+    for (const std::vector<unsigned char>& data : rec.regions)
+      regions_.push_back(ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                                         reinterpret_cast<const RGNDATA*>(data.data())));
   }
   ~BareLoop() {
     for (std::size_t i = 0; i < handles_.size(); ++i)
       if (rec_.objects[i].kind != 2) DeleteObject(handles_[i]);
+    for (HRGN region : regions_) DeleteObject(region);
   }
   void Run(HDC dc) const {
     SetPolyFillMode(dc, WINDING);
@@ -225,6 +267,28 @@ class BareLoop {
         case Op::kOrigin:
           SetWindowOrgEx(dc, op.rect.left, op.rect.top, nullptr);
           break;
+        case Op::kArc:
+          use(op.pen, ownPen, pen);
+          Arc(dc, op.rect.left, op.rect.top, op.rect.right, op.rect.bottom, op.from.x, op.from.y, op.to.x, op.to.y);
+          break;
+        case Op::kFillRegion:
+          FillRgn(dc, regions_[static_cast<std::size_t>(op.first)],
+                  static_cast<HBRUSH>(handles_[static_cast<std::size_t>(op.count)]));
+          break;
+        case Op::kIntersect:
+          IntersectClipRect(dc, op.rect.left, op.rect.top, op.rect.right, op.rect.bottom);
+          break;
+        case Op::kExclude:
+          ExcludeClipRect(dc, op.rect.left, op.rect.top, op.rect.right, op.rect.bottom);
+          break;
+        case Op::kSave:
+          SaveDC(dc);
+          break;
+        case Op::kRestore:
+          // What the DC holds is known again after a restore: select on the next use.
+          RestoreDC(dc, -op.count);
+          pen = brush = nullptr;
+          break;
       }
     }
     SetWindowOrgEx(dc, 0, 0, nullptr);
@@ -236,6 +300,7 @@ class BareLoop {
  private:
   const Recording& rec_;
   std::vector<HGDIOBJ> handles_;
+  std::vector<HRGN> regions_;
 };
 
 struct Canvas {
@@ -333,15 +398,23 @@ double perCall(double span, F call) {
 
 int main() {
   RegisterChartClass(GetModuleHandleA(nullptr), 0);
-  const Family families[] = {{"ribbons3d", 1, false}, {"boxes3d", 5, false}, {"flatbars", 25, true}, {"flatlines", 29, false}};
+  const Family families[] = {{"ribbons3d", 1, false}, {"boxes3d", 5, false},   {"flatbars", 25, true},
+                             {"flatlines", 29, false}, {"pie3d", CT_PIE3D, false}, {"flatpie", CT_PIE, false}};
   const Size sizes[] = {
       {"small", 10, 1, 1000, 600},    {"small", 10, 4, 1000, 600},   {"small", 50, 4, 1000, 600},
       {"10^3", 250, 4, 2000, 800},    {"10^4", 500, 20, 4000, 1400},
   };
+  struct Result {
+    const char* family;
+    const char* size;
+    double ratio;
+  };
+  std::vector<Result> results;
   std::printf("%-10s %-6s %5s %6s %7s %9s %7s %6s %10s %10s %7s %7s\n", "family", "size", "rows", "series", "points",
               "polygons", "lines", "texts", "chart ms", "bare ms", "ratio", "same %");
   for (const Family& f : families) {
     for (const Size& s : sizes) {
+      if ((f.type == CT_PIE3D || f.type == CT_PIE) && s.series < 2) continue;  // a pie needs two series
       HWND chart = makeChart(f, s);
       Canvas canvas(s.width, s.height);
       // The recording: one paint into a metafile that refers to the canvas.
@@ -371,8 +444,27 @@ int main() {
                   s.series, points, rec.polygons, rec.lines, rec.texts, chartTime * 1000, bareTime * 1000,
                   bareTime > 0 ? chartTime / bareTime : 0.0, 100.0 * same / canvas.pixels);
       std::fflush(stdout);
+      results.push_back({f.name, s.name, bareTime > 0 ? chartTime / bareTime : 0.0});
       DestroyWindow(chart);
     }
+  }
+  std::printf("\nratio chart / bare loop per family and size (range over the cases of the size)\n%-10s", "family");
+  const char* classes[] = {"small", "10^3", "10^4"};
+  for (const char* c : classes) std::printf(" %13s", c);
+  std::printf("\n");
+  for (const Family& f : families) {
+    std::printf("%-10s", f.name);
+    for (const char* c : classes) {
+      double lo = 1e30, hi = 0;
+      for (const Result& r : results)
+        if (std::strcmp(r.family, f.name) == 0 && std::strcmp(r.size, c) == 0) lo = std::min(lo, r.ratio), hi = std::max(hi, r.ratio);
+      char cell[32];
+      if (hi == 0) std::snprintf(cell, sizeof cell, "-");
+      else if (lo == hi) std::snprintf(cell, sizeof cell, "%.2f", lo);
+      else std::snprintf(cell, sizeof cell, "%.2f-%.2f", lo, hi);
+      std::printf(" %13s", cell);
+    }
+    std::printf("\n");
   }
   ReleaseChartClass();
   return 0;
