@@ -163,7 +163,9 @@ void PaintChart(HWND window, HDC dc, ChartRecord* r) {
       GetPlotFrame(r, &frame);
       IntersectClipRect(dc, frame.left + 1, frame.top + 1, frame.right, frame.bottom);
     }
-    const bool caret = (r->description.flags & CHF_DATACURSOR) != 0;
+    // The caret is hidden over the drawer only while it shows (focused, on a visible row): a
+    // hide and show of a caret that does not show would change nothing, at two server calls.
+    const bool caret = (r->description.flags & CHF_DATACURSOR) != 0 && r->caretShown;
     if (caret) HideCaret(window);
     runDrawer(window, dc, r, client);
     SetWindowOrgEx(dc, 0, 0, nullptr);

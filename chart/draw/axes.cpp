@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "chart/draw/draw_common.h"
 
@@ -12,6 +13,12 @@ using chartgeo::ThinLabels;
 struct Label {
   char text[kChartTextSize];
   int length;
+};
+
+// A label with its extent in the DC's font, measured once for the widest and for placing it.
+struct MeasuredLabel {
+  Label label;
+  SIZE size;
 };
 
 Label label(HWND w, ChartRecord* r, int kind, int index) {
@@ -30,10 +37,20 @@ SIZE textSize(HDC dc, const Label& l) {
   return s;
 }
 
-void drawIn(HDC dc, const Label& l, int left, int top, int right, int bottom, UINT align) {
+void drawIn(const LabelWriter& out, const MeasuredLabel& m, int left, int top, int right, int bottom, UINT align) {
+  if (m.label.length <= 0) return;
+  out.Draw(m.label.text, m.label.length, m.size, RECT{left, top, right, bottom},
+           align | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+}
+void drawIn(const LabelWriter& out, const Label& l, int left, int top, int right, int bottom, UINT align) {
   if (l.length <= 0) return;
-  RECT rc{left, top, right, bottom};
-  DrawTextA(dc, l.text, l.length, &rc, align | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+  out.Draw(l.text, l.length, RECT{left, top, right, bottom}, align | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+}
+
+MeasuredLabel measured(HWND w, HDC dc, ChartRecord* r, int kind, int index) {
+  MeasuredLabel m{label(w, r, kind, index), SIZE{}};
+  m.size = textSize(dc, m.label);
+  return m;
 }
 
 bool isCellType(int t) { return chartgeo::IsCellBoundaryType(t); }
@@ -47,8 +64,12 @@ int valueAxis(HWND w, HDC dc, ChartRecord* r, int kind, int count, int top, int 
   const int s = (r->plotBottom - top) / count;
   // More divisions than pixels: every tick would fall on the same line.
   if (s <= 0) return -1;
+  std::vector<MeasuredLabel> labels(static_cast<std::size_t>(count) + 1);
   int o = 0;
-  for (int i = 0; i <= count; ++i) o = std::max(o, textWidth(dc, label(w, r, kind, i)));
+  for (int i = 0; i <= count; ++i) {
+    labels[static_cast<std::size_t>(i)] = measured(w, dc, r, kind, i);
+    o = std::max<int>(o, labels[static_cast<std::size_t>(i)].size.cx);
+  }
   for (int i = 0; i < count; ++i) {
     const int y = r->plotBottom - i * s;
     DrawLine(dc, right ? x + 2 : x - 2, y, x, y);
@@ -57,13 +78,14 @@ int valueAxis(HWND w, HDC dc, ChartRecord* r, int kind, int count, int top, int 
   if (thin.every == 0) return -1;
   const int left = right ? x + cw + 2 : x - cw - o - 2;
   const int rightEdge = right ? x + cw + o + 2 : x - cw - 2;
+  const LabelWriter out(dc);
   if (thin.twoLabels) {
-    drawIn(dc, label(w, r, kind, 0), left, r->plotBottom, rightEdge, r->plotBottom + lh, align);
-    drawIn(dc, label(w, r, kind, count), left, top - lh, rightEdge, top, align);
+    drawIn(out, labels.front(), left, r->plotBottom, rightEdge, r->plotBottom + lh, align);
+    drawIn(out, labels.back(), left, top - lh, rightEdge, top, align);
   } else {
     for (int i = 0; i <= count; i += thin.every) {
       const int y = r->plotBottom - i * s;
-      drawIn(dc, label(w, r, kind, i), left, y - lh / 2, rightEdge, y + lh / 2, align);
+      drawIn(out, labels[static_cast<std::size_t>(i)], left, y - lh / 2, rightEdge, y + lh / 2, align);
     }
   }
   return o;
@@ -71,7 +93,7 @@ int valueAxis(HWND w, HDC dc, ChartRecord* r, int kind, int count, int top, int 
 
 // Moves the caret the window procedure keeps for the data cursor (shown only while focused).
 void placeCaret(HWND w, ChartRecord* r, int x, int y) {
-  if (GetFocus() == w && r->caretShown) SetCaretPos(x, y);
+  if (r->caretShown && GetFocus() == w) SetCaretPos(x, y);
 }
 
 void flatVertical(HWND w, HDC dc, ChartRecord* r) {
@@ -166,9 +188,9 @@ void flatVertical(HWND w, HDC dc, ChartRecord* r) {
     HFONT font = MakeChartFont(r->axisTitleFont);
     Selected f(dc, font);
     const int y = r->plotBottom + std::max(2 * lh, tallest + lh);
-    RECT rc{r->plotLeft, y, r->plotLeft + std::max(cells - 1, 1) * wcell, y + r->axisTitleHeight};
-    DrawTextA(dc, r->xAxisTitle, static_cast<int>(strnlen(r->xAxisTitle, kChartTextMax)), &rc,
-              DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+    const RECT rc{r->plotLeft, y, r->plotLeft + std::max(cells - 1, 1) * wcell, y + r->axisTitleHeight};
+    LabelWriter(dc).Draw(r->xAxisTitle, static_cast<int>(strnlen(r->xAxisTitle, kChartTextMax)), rc,
+                         DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     if (font) DeleteObject(font);
   }
@@ -187,21 +209,25 @@ void flatHorizontal(HWND w, HDC dc, ChartRecord* r) {
   const int dEnd = r->plotLeft + d.yAxis.count * r->divisionHeight;
   if (count <= 0) return;
   const int s = (r->plotBottom - top) / count;
+  std::vector<MeasuredLabel> rows(static_cast<std::size_t>(count));
   int o = 0;
-  for (int i = 0; i < count; ++i) o = std::max(o, textWidth(dc, label(w, r, 0, r->firstVisibleRow + i)));
+  for (int i = 0; i < count; ++i) {
+    rows[static_cast<std::size_t>(i)] = measured(w, dc, r, 0, r->firstVisibleRow + i);
+    o = std::max<int>(o, rows[static_cast<std::size_t>(i)].size.cx);
+  }
   o += 3;
   for (int i = 0; i < count; ++i) DrawLine(dc, r->plotLeft - 2, r->plotBottom - i * s, r->plotLeft, r->plotBottom - i * s);
   const chartgeo::LabelThinning thin = ThinLabels(count, s, chartgeo::ThinThreshold(lh));
   if (thin.every == 0) return;
+  const LabelWriter out(dc);
   if (thin.twoLabels) {
-    drawIn(dc, label(w, r, 0, r->firstVisibleRow), r->plotLeft - cw - o - 2, r->plotBottom, r->plotLeft - 2,
-           r->plotBottom + lh, r->valueLabelAlign);
-    drawIn(dc, label(w, r, 0, r->firstVisibleRow + count - 1), r->plotLeft - cw - o - 2, top - lh, r->plotLeft - 2, top,
+    drawIn(out, rows.front(), r->plotLeft - cw - o - 2, r->plotBottom, r->plotLeft - 2, r->plotBottom + lh,
            r->valueLabelAlign);
+    drawIn(out, rows.back(), r->plotLeft - cw - o - 2, top - lh, r->plotLeft - 2, top, r->valueLabelAlign);
   } else {
     for (int i = 0; i < count; i += thin.every) {
       const int y = r->plotBottom - i * s;
-      drawIn(dc, label(w, r, 0, r->firstVisibleRow + i), r->plotLeft - cw - o - 2, y - lh / 2, r->plotLeft - cw - 2,
+      drawIn(out, rows[static_cast<std::size_t>(i)], r->plotLeft - cw - o - 2, y - lh / 2, r->plotLeft - cw - 2,
              y + lh / 2, r->valueLabelAlign);
     }
   }
@@ -239,9 +265,9 @@ void flatHorizontal(HWND w, HDC dc, ChartRecord* r) {
   if (r->yAxisTitle && r->yAxisTitle[0]) {
     HFONT font = MakeChartFont(r->axisTitleFont);
     Selected f(dc, font);
-    RECT rc{r->plotLeft, r->plotBottom + 2 * lh, dEnd, r->plotBottom + 2 * lh + r->axisTitleHeight};
-    DrawTextA(dc, r->yAxisTitle, static_cast<int>(strnlen(r->yAxisTitle, kChartTextMax)), &rc,
-              DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+    const RECT rc{r->plotLeft, r->plotBottom + 2 * lh, dEnd, r->plotBottom + 2 * lh + r->axisTitleHeight};
+    LabelWriter(dc).Draw(r->yAxisTitle, static_cast<int>(strnlen(r->yAxisTitle, kChartTextMax)), rc,
+                         DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     if (font) DeleteObject(font);
   }
@@ -286,13 +312,15 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
   const chartgeo::LabelThinning thin =
       ThinLabels(count, s, corner == 1 || corner == 2 ? lh : chartgeo::ThinThreshold(lh));
   if (thin.every == 0) return;
+  const LabelWriter out(dc);
   for (int i = 0; i <= count; ++i) {
     const POINT p = corner == 3 ? POINT{base.x, base.y - i * s} : project(ax, i * r->divisionHeight, az);
     const bool show = thin.twoLabels ? (i == 0 || i == count) : i % thin.every == 0;
-    const Label l = label(w, r, 1, i);
+    // Only the labels shown are made and measured again.
+    const Label l = show ? label(w, r, 1, i) : Label{};
     if (corner == 3) {
       DrawLine(dc, p.x + 2, p.y, p.x, p.y);
-      if (show) drawIn(dc, l, p.x + cw, p.y - lh / 2, p.x + o * cw + 2, p.y + lh / 2, r->valueLabelAlign);
+      if (show) drawIn(out, l, p.x + cw, p.y - lh / 2, p.x + o * cw + 2, p.y + lh / 2, r->valueLabelAlign);
     } else {
       DrawLine(dc, p.x - tick, p.y, p.x, p.y);
       int top = p.y - lh / 2, bottom = p.y + lh / 2;
@@ -300,7 +328,7 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
         if (i == 0) top = p.y, bottom = p.y + lh;
         else top = p.y - lh, bottom = p.y;
       }
-      if (show) drawIn(dc, l, p.x - o * cw - tick, top, p.x - tick, bottom, r->valueLabelAlign);
+      if (show) drawIn(out, l, p.x - o * cw - tick, top, p.x - tick, bottom, r->valueLabelAlign);
     }
   }
   if (r->yAxisTitle && r->yAxisTitle[0]) {
@@ -356,6 +384,11 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
   HFONT rotated = vertical && edge <= 1 ? MakeRotatedFont(r->axisTitleFont, 900) : nullptr;
   int labelsBottom = std::max(first.y, project(ext.x, 0, ez).y);
   POINT firstEnd{}, lastEnd{};  // where the first and the last drawn label end (x) and stand (y)
+  struct LabelAt {
+    Label label;
+    int x, y;
+  };
+  LabelAt firstLabel{}, lastLabel{};
   bool anyLabel = false;
   for (int i = 0; i < visible; ++i) {
     const bool show = two ? (i == 0 || i == visible - 1) : i % every == 0;
@@ -405,10 +438,20 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
         break;
     }
     if (edge >= 2) TextOutA(dc, x, y, l.text, l.length);
-    const POINT end{edge == 2 || edge == 4 ? x + textWidth(dc, l) : x, y};
-    if (!anyLabel) firstEnd = end;
-    lastEnd = end;
+    // The title beside the edge stands after the first or the last label: only those two ends
+    // are measured, and only for a title.
+    if (!anyLabel) firstLabel = LabelAt{l, x, y};
+    lastLabel = LabelAt{l, x, y};
     anyLabel = true;
+  }
+  const bool rightEnds = edge == 2 || edge == 4;
+  const bool titled = r->xAxisTitle && r->xAxisTitle[0];
+  auto endOf = [&](const LabelAt& a) {
+    return POINT{rightEnds && titled ? a.x + textWidth(dc, a.label) : a.x, a.y};
+  };
+  if (anyLabel) {
+    firstEnd = endOf(firstLabel);
+    lastEnd = endOf(lastLabel);
   }
   if (rotated) DeleteObject(rotated);
   if (!r->xAxisTitle || !r->xAxisTitle[0]) return;
@@ -419,8 +462,8 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
     HFONT font = MakeChartFont(r->axisTitleFont);
     Selected f(dc, font);
     const int y = edge == 0 ? labelsBottom : std::max(r->plotBottom + 2 * lh, labelsBottom);
-    RECT rc{std::min(a.x, b.x), y, std::max(a.x, b.x), y + r->axisTitleHeight};
-    DrawTextA(dc, r->xAxisTitle, len, &rc, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+    const RECT rc{std::min(a.x, b.x), y, std::max(a.x, b.x), y + r->axisTitleHeight};
+    LabelWriter(dc).Draw(r->xAxisTitle, len, rc, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     if (font) DeleteObject(font);
     return;

@@ -69,6 +69,22 @@ class SelectedObjects {
   HGDIOBJ ownPen_ = nullptr, ownBrush_ = nullptr;
 };
 
+// Single-line texts drawn as DrawTextA draws them, with one TextOut where the text and the
+// format allow it: DrawText measures the text again, reads the font's metrics and walks the text
+// for prefixes, which costs about as much as drawing it. The caller gives the text's extent in
+// the DC's current font.
+class LabelWriter {
+ public:
+  explicit LabelWriter(HDC dc);
+  void Draw(const char* text, int length, SIZE size, const RECT& rect, UINT format) const;
+  // Measures the text first (nothing for an empty one).
+  void Draw(const char* text, int length, const RECT& rect, UINT format) const;
+
+ private:
+  HDC dc_;
+  bool plain_;  // text alignment and layout at their defaults
+};
+
 inline POINT ToPoint(const ChartPointI& p) { return POINT{p.x, p.y}; }
 // A flat plot point (x right of plotLeft, y up from plotBottom) on the screen.
 inline POINT FlatScreen(const ChartRecord* r, const ChartPoint3& p) {

@@ -16,6 +16,37 @@ void GetPlotFrame(const ChartRecord* r, RECT* frame) {
   *frame = RECT{f.left, f.top, f.right, f.bottom};
 }
 
+LabelWriter::LabelWriter(HDC dc) : dc_(dc), plain_(GetTextAlign(dc) == 0 && GetLayout(dc) == 0) {}
+
+void LabelWriter::Draw(const char* text, int length, SIZE size, const RECT& rc, UINT format) const {
+  if (length <= 0) return;
+  constexpr UINT kPlaced = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX;
+  bool plain = plain_ && (format & DT_SINGLELINE) && !(format & ~kPlaced);
+  for (int i = 0; plain && i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    plain = c >= 0x20 && c < 0x7F && (c != '&' || (format & DT_NOPREFIX));
+  }
+  if (!plain) {
+    RECT r = rc;
+    DrawTextA(dc_, text, length, &r, format);
+    return;
+  }
+  int x = rc.left, y = rc.top;
+  if (format & DT_CENTER) {
+    x = (rc.left + rc.right - size.cx) / 2;
+  } else if (format & DT_RIGHT) {
+    x = rc.right - size.cx;
+  }
+  if (format & DT_VCENTER) y = rc.top + (rc.bottom - rc.top) / 2 - size.cy / 2;
+  ExtTextOutA(dc_, x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &rc, text, static_cast<UINT>(length), nullptr);
+}
+
+void LabelWriter::Draw(const char* text, int length, const RECT& rc, UINT format) const {
+  SIZE size{};
+  if (length <= 0 || !GetTextExtentPoint32A(dc_, text, length, &size)) return;
+  Draw(text, length, size, rc, format);
+}
+
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1) {
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
@@ -140,7 +171,7 @@ void DrawTitle(HDC dc, ChartRecord* r, int left, int top, int right, int /*botto
   DrawBox(dc, r->titleBoxStyle, (r->description.flags & CHF_FILLED) != 0, r->titleBoxBrush, r->titleShadowBrush, &box);
   SetTextColor(dc, r->textColor);
   SetBkMode(dc, TRANSPARENT);
-  DrawTextA(dc, r->chartTitle, len, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  LabelWriter(dc).Draw(r->chartTitle, len, size, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 HFONT MakeRotatedFont(const ChartLogFont& font, int escapement) {
@@ -170,9 +201,9 @@ void DrawVerticalTitle(HDC dc, const ChartRecord* r, const char* title, int righ
   Selected s(dc, font);
   const int total = len * step;
   int y = top + std::max((bottom - top - total) / 2, 0);
+  const LabelWriter out(dc);
   for (int i = 0; i < len; ++i, y += step) {
-    RECT cell{right - columnWidth, y, right, y + step};
-    DrawTextA(dc, title + i, 1, &cell, DT_CENTER | DT_SINGLELINE | DT_TOP | DT_NOCLIP);
+    out.Draw(title + i, 1, RECT{right - columnWidth, y, right, y + step}, DT_CENTER | DT_SINGLELINE | DT_TOP | DT_NOCLIP);
   }
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   if (font) DeleteObject(font);

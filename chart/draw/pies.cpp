@@ -291,8 +291,8 @@ void DrawPieLabels(HWND window, HDC dc, ChartRecord* r, int cx, int cy) {
     const double Y = std::sin(mid) * L * (tilted ? kCos45 : 1.0);
     const int x = cx + static_cast<int>(std::cos(mid) * L) + ox;
     const int y = cy + oy - static_cast<int>(Y);
-    RECT rc{x - size.cx / 2, y - size.cy / 2, x - size.cx / 2 + size.cx, y - size.cy / 2 + size.cy};
-    DrawTextA(dc, text, len, &rc, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+    const RECT rc{x - size.cx / 2, y - size.cy / 2, x - size.cx / 2 + size.cx, y - size.cy / 2 + size.cy};
+    LabelWriter(dc).Draw(text, len, size, rc, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
   }
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   if (font) DeleteObject(font);

@@ -1,0 +1,99 @@
+// The chart's label texts drawn with one TextOut where it can must give exactly DrawText's pixels:
+// every alignment, clipped and unclipped, rectangles narrower and lower than the text, several
+// fonts, and the texts it leaves to DrawText (prefixes, tabs, bytes above 127).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "chart/draw/draw_common.h"
+
+namespace {
+
+class Dib {
+ public:
+  Dib(int w, int h) : pixels_(static_cast<std::size_t>(w) * h) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    RECT all{0, 0, w, h};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, RGB(20, 40, 160));
+  }
+  ~Dib() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+  std::vector<std::uint32_t> pixels() const {
+    GdiFlush();
+    return std::vector<std::uint32_t>(bits_, bits_ + pixels_);
+  }
+
+ private:
+  std::size_t pixels_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+  std::uint32_t* bits_ = nullptr;
+};
+
+struct FontCase {
+  const char* face;
+  int height, weight;
+  BOOL italic;
+};
+
+TEST(ChartLabelWriter, DrawsTheSamePixelsAsDrawText) {
+  const FontCase fonts[] = {{"Arial", 14, 400, FALSE}, {"Arial", 21, 700, FALSE}, {"Tahoma", 11, 400, TRUE},
+                            {nullptr, 0, 0, FALSE}};  // the DC's own font
+  const char* texts[] = {"0", "100", "-2.50", "Traffic", "Mon", "W", "Traffic & more", "a\tb", "caf\xE9", " x "};
+  const RECT rects[] = {{20, 20, 80, 40},  {20, 20, 24, 23},  {50, 30, 50, 30},   {-10, -6, 30, 9},
+                        {5, 60, 120, 61},  {40, 10, 41, 90},  {100, 100, 33, 77}, {7, 7, 96, 30}};
+  const UINT aligns[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+  const UINT extras[] = {DT_VCENTER | DT_NOCLIP, DT_VCENTER, DT_TOP | DT_NOCLIP, DT_NOCLIP | DT_NOPREFIX,
+                         DT_VCENTER | DT_WORDBREAK};
+  for (const FontCase& f : fonts) {
+    LOGFONTA lf{};
+    lf.lfHeight = f.height;
+    lf.lfWeight = f.weight;
+    lf.lfItalic = static_cast<BYTE>(f.italic);
+    if (f.face) std::strcpy(lf.lfFaceName, f.face);
+    HFONT font = f.face ? CreateFontIndirectA(&lf) : nullptr;
+    for (const char* text : texts) {
+      const int length = static_cast<int>(std::strlen(text));
+      for (const RECT& rc : rects) {
+        for (UINT align : aligns) {
+          for (UINT extra : extras) {
+            const UINT format = align | extra | DT_SINGLELINE;
+            Dib expected(140, 110), drawn(140, 110);
+            HGDIOBJ oldExpected = font ? SelectObject(expected.dc(), font) : nullptr;
+            RECT copy = rc;
+            DrawTextA(expected.dc(), text, length, &copy, format);
+            HGDIOBJ oldDrawn = font ? SelectObject(drawn.dc(), font) : nullptr;
+            LabelWriter(drawn.dc()).Draw(text, length, rc, format);
+            EXPECT_TRUE(expected.pixels() == drawn.pixels())
+                << (f.face ? f.face : "DC font") << " " << f.height << " \"" << text << "\" rect " << rc.left << ","
+                << rc.top << "," << rc.right << "," << rc.bottom << " format " << std::hex << format;
+            if (oldExpected) SelectObject(expected.dc(), oldExpected);
+            if (oldDrawn) SelectObject(drawn.dc(), oldDrawn);
+          }
+        }
+      }
+    }
+    if (font) DeleteObject(font);
+  }
+}
+
+}  // namespace
