@@ -18,7 +18,7 @@ struct Label {
 // A label with its extent in the DC's font, measured once for the widest and for placing it.
 struct MeasuredLabel {
   Label label;
-  SIZE size;
+  TextExtent extent;
 };
 
 Label label(HWND w, ChartRecord* r, int kind, int index) {
@@ -27,30 +27,22 @@ Label label(HWND w, ChartRecord* r, int kind, int index) {
   return l;
 }
 
-int textWidth(HDC dc, const Label& l) {
-  SIZE s{};
-  return l.length > 0 && GetTextExtentPoint32A(dc, l.text, l.length, &s) ? s.cx : 0;
-}
 SIZE textSize(HDC dc, const Label& l) {
   SIZE s{};
   if (l.length > 0) GetTextExtentPoint32A(dc, l.text, l.length, &s);
   return s;
 }
 
-void drawIn(const LabelWriter& out, const MeasuredLabel& m, int left, int top, int right, int bottom, UINT align) {
+void drawIn(const LabelWriter& out, TextBatch& batch, const MeasuredLabel& m, int left, int top, int right,
+            int bottom, UINT align) {
   if (m.label.length <= 0) return;
-  out.Draw(m.label.text, m.label.length, m.size, RECT{left, top, right, bottom},
+  out.Draw(batch, m.label.text, m.label.length, m.extent, RECT{left, top, right, bottom},
            align | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
 }
-void drawIn(const LabelWriter& out, const Label& l, int left, int top, int right, int bottom, UINT align) {
-  if (l.length <= 0) return;
-  out.Draw(l.text, l.length, RECT{left, top, right, bottom}, align | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
-}
 
+MeasuredLabel measured(HDC dc, const Label& l) { return MeasuredLabel{l, MeasureText(dc, l.text, l.length)}; }
 MeasuredLabel measured(HWND w, HDC dc, ChartRecord* r, int kind, int index) {
-  MeasuredLabel m{label(w, r, kind, index), SIZE{}};
-  m.size = textSize(dc, m.label);
-  return m;
+  return measured(dc, label(w, r, kind, index));
 }
 
 bool isCellType(int t) { return chartgeo::IsCellBoundaryType(t); }
@@ -68,7 +60,7 @@ int valueAxis(HWND w, HDC dc, ChartRecord* r, int kind, int count, int top, int 
   int o = 0;
   for (int i = 0; i <= count; ++i) {
     labels[static_cast<std::size_t>(i)] = measured(w, dc, r, kind, i);
-    o = std::max<int>(o, labels[static_cast<std::size_t>(i)].size.cx);
+    o = std::max<int>(o, labels[static_cast<std::size_t>(i)].extent.size.cx);
   }
   for (int i = 0; i < count; ++i) {
     const int y = r->plotBottom - i * s;
@@ -79,13 +71,14 @@ int valueAxis(HWND w, HDC dc, ChartRecord* r, int kind, int count, int top, int 
   const int left = right ? x + cw + 2 : x - cw - o - 2;
   const int rightEdge = right ? x + cw + o + 2 : x - cw - 2;
   const LabelWriter out(dc);
+  TextBatch batch(dc);
   if (thin.twoLabels) {
-    drawIn(out, labels.front(), left, r->plotBottom, rightEdge, r->plotBottom + lh, align);
-    drawIn(out, labels.back(), left, top - lh, rightEdge, top, align);
+    drawIn(out, batch, labels.front(), left, r->plotBottom, rightEdge, r->plotBottom + lh, align);
+    drawIn(out, batch, labels.back(), left, top - lh, rightEdge, top, align);
   } else {
     for (int i = 0; i <= count; i += thin.every) {
       const int y = r->plotBottom - i * s;
-      drawIn(out, labels[static_cast<std::size_t>(i)], left, y - lh / 2, rightEdge, y + lh / 2, align);
+      drawIn(out, batch, labels[static_cast<std::size_t>(i)], left, y - lh / 2, rightEdge, y + lh / 2, align);
     }
   }
   return o;
@@ -151,9 +144,10 @@ void flatVertical(HWND w, HDC dc, ChartRecord* r) {
   const bool bars = !isCellType(t) && t != CT_XY;
   HFONT rotated = vertical ? MakeRotatedFont(r->axisTitleFont, 900) : nullptr;
   int tallest = 0;
+  TextBatch batch(dc);
   for (int i = 0; i < cells; ++i) {
     const int x = r->plotLeft + i * wcell;
-    DrawLine(dc, x, r->plotBottom, x, r->plotBottom + tickLength);
+    batch.Line(x, r->plotBottom, x, r->plotBottom + tickLength);
     const Label l = label(w, r, 0, r->firstVisibleRow + i);
     bool draw;
     int lx = x;
@@ -165,16 +159,19 @@ void flatVertical(HWND w, HDC dc, ChartRecord* r) {
     }
     if (draw && l.length > 0) {
       if (vertical && rotated) {
+        batch.Flush();
         Selected f(dc, rotated);
         const SIZE sz = textSize(dc, l);
         tallest = std::max<int>(tallest, sz.cx);
         TextOutA(dc, lx - sz.cy / 2 + (bars ? r->pointWidth / 2 : 0), r->plotBottom + sz.cy / 2 + sz.cx, l.text, l.length);
       } else {
-        const SIZE sz = textSize(dc, l);
-        TextOutA(dc, lx - sz.cx / 2 + (bars ? r->pointWidth / 2 : 0), r->plotBottom + sz.cy / 2, l.text, l.length);
+        const TextExtent e = MeasureText(dc, l.text, l.length);
+        batch.Text(lx - e.size.cx / 2 + (bars ? r->pointWidth / 2 : 0), r->plotBottom + e.size.cy / 2, l.text, l.length,
+                   e);
       }
     }
   }
+  batch.Flush();
   if (rotated) DeleteObject(rotated);
   if ((d.flags & CHF_DATACURSOR) && r->cursorRow >= 0) {
     const int i = r->cursorRow - r->firstVisibleRow;
@@ -213,22 +210,25 @@ void flatHorizontal(HWND w, HDC dc, ChartRecord* r) {
   int o = 0;
   for (int i = 0; i < count; ++i) {
     rows[static_cast<std::size_t>(i)] = measured(w, dc, r, 0, r->firstVisibleRow + i);
-    o = std::max<int>(o, rows[static_cast<std::size_t>(i)].size.cx);
+    o = std::max<int>(o, rows[static_cast<std::size_t>(i)].extent.size.cx);
   }
   o += 3;
   for (int i = 0; i < count; ++i) DrawLine(dc, r->plotLeft - 2, r->plotBottom - i * s, r->plotLeft, r->plotBottom - i * s);
   const chartgeo::LabelThinning thin = ThinLabels(count, s, chartgeo::ThinThreshold(lh));
   if (thin.every == 0) return;
   const LabelWriter out(dc);
-  if (thin.twoLabels) {
-    drawIn(out, rows.front(), r->plotLeft - cw - o - 2, r->plotBottom, r->plotLeft - 2, r->plotBottom + lh,
-           r->valueLabelAlign);
-    drawIn(out, rows.back(), r->plotLeft - cw - o - 2, top - lh, r->plotLeft - 2, top, r->valueLabelAlign);
-  } else {
-    for (int i = 0; i < count; i += thin.every) {
-      const int y = r->plotBottom - i * s;
-      drawIn(out, rows[static_cast<std::size_t>(i)], r->plotLeft - cw - o - 2, y - lh / 2, r->plotLeft - cw - 2,
-             y + lh / 2, r->valueLabelAlign);
+  {
+    TextBatch batch(dc);
+    if (thin.twoLabels) {
+      drawIn(out, batch, rows.front(), r->plotLeft - cw - o - 2, r->plotBottom, r->plotLeft - 2, r->plotBottom + lh,
+             r->valueLabelAlign);
+      drawIn(out, batch, rows.back(), r->plotLeft - cw - o - 2, top - lh, r->plotLeft - 2, top, r->valueLabelAlign);
+    } else {
+      for (int i = 0; i < count; i += thin.every) {
+        const int y = r->plotBottom - i * s;
+        drawIn(out, batch, rows[static_cast<std::size_t>(i)], r->plotLeft - cw - o - 2, y - lh / 2,
+               r->plotLeft - cw - 2, y + lh / 2, r->valueLabelAlign);
+      }
     }
   }
   if (r->gridStyle == 2 || r->gridStyle == 4) {
@@ -245,17 +245,18 @@ void flatHorizontal(HWND w, HDC dc, ChartRecord* r) {
     for (int i = 0; i <= divisions; i += k) total += label(w, r, 1, i).length + 1;
     if (total * cw < dEnd - r->plotLeft) break;
   }
-  for (int i = 0; i <= divisions; ++i) {
-    const int x = r->plotLeft + i * wv;
-    DrawLine(dc, x, r->plotBottom, x, r->plotBottom + 2);
-    const Label l = label(w, r, 1, i);
-    if (l.length <= 0) continue;
-    if (k < divisions - 1) {
-      if (i % k == 0) TextOutA(dc, x - (l.length + 1) * cw / 2, r->plotBottom + lh / 2, l.text, l.length);
-    } else if (i == 0) {
-      TextOutA(dc, r->plotLeft, r->plotBottom + lh / 2, l.text, l.length);
-    } else if (i == divisions) {
-      TextOutA(dc, dEnd - textWidth(dc, l), r->plotBottom + lh / 2, l.text, l.length);
+  {
+    TextBatch batch(dc);
+    for (int i = 0; i <= divisions; ++i) {
+      const int x = r->plotLeft + i * wv;
+      batch.Line(x, r->plotBottom, x, r->plotBottom + 2);
+      const bool two = !(k < divisions - 1);
+      if (two ? (i != 0 && i != divisions) : i % k != 0) continue;
+      const Label l = label(w, r, 1, i);
+      if (l.length <= 0) continue;
+      const TextExtent e = MeasureText(dc, l.text, l.length);
+      const int lx = !two ? x - (l.length + 1) * cw / 2 : (i == 0 ? r->plotLeft : dEnd - e.size.cx);
+      batch.Text(lx, r->plotBottom + lh / 2, l.text, l.length, e);
     }
   }
   if (r->gridStyle == 3 || r->gridStyle == 4) {
@@ -313,24 +314,26 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
       ThinLabels(count, s, corner == 1 || corner == 2 ? lh : chartgeo::ThinThreshold(lh));
   if (thin.every == 0) return;
   const LabelWriter out(dc);
+  TextBatch batch(dc);
   for (int i = 0; i <= count; ++i) {
     const POINT p = corner == 3 ? POINT{base.x, base.y - i * s} : project(ax, i * r->divisionHeight, az);
     const bool show = thin.twoLabels ? (i == 0 || i == count) : i % thin.every == 0;
-    // Only the labels shown are made and measured again.
-    const Label l = show ? label(w, r, 1, i) : Label{};
+    // Only the labels shown are made again and measured.
+    const MeasuredLabel l = show ? measured(w, dc, r, 1, i) : MeasuredLabel{};
     if (corner == 3) {
-      DrawLine(dc, p.x + 2, p.y, p.x, p.y);
-      if (show) drawIn(out, l, p.x + cw, p.y - lh / 2, p.x + o * cw + 2, p.y + lh / 2, r->valueLabelAlign);
+      batch.Line(p.x + 2, p.y, p.x, p.y);
+      if (show) drawIn(out, batch, l, p.x + cw, p.y - lh / 2, p.x + o * cw + 2, p.y + lh / 2, r->valueLabelAlign);
     } else {
-      DrawLine(dc, p.x - tick, p.y, p.x, p.y);
+      batch.Line(p.x - tick, p.y, p.x, p.y);
       int top = p.y - lh / 2, bottom = p.y + lh / 2;
       if (thin.twoLabels) {
         if (i == 0) top = p.y, bottom = p.y + lh;
         else top = p.y - lh, bottom = p.y;
       }
-      if (show) drawIn(out, l, p.x - o * cw - tick, top, p.x - tick, bottom, r->valueLabelAlign);
+      if (show) drawIn(out, batch, l, p.x - o * cw - tick, top, p.x - tick, bottom, r->valueLabelAlign);
     }
   }
+  batch.Flush();
   if (r->yAxisTitle && r->yAxisTitle[0]) {
     const int x = corner == 3 ? base.x + o * cw + 3 + cw + 1 : base.x - o * cw - 3;
     DrawVerticalTitle(dc, r, r->yAxisTitle, x, topPoint.y, base.y, r->axisTitleHeight + 1);
@@ -385,9 +388,9 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
   int labelsBottom = std::max(first.y, project(ext.x, 0, ez).y);
   POINT firstEnd{}, lastEnd{};  // where the first and the last drawn label end (x) and stand (y)
   struct LabelAt {
-    Label label;
-    int x, y;
+    int x, y, width;
   };
+  TextBatch labels(dc);
   LabelAt firstLabel{}, lastLabel{};
   bool anyLabel = false;
   for (int i = 0; i < visible; ++i) {
@@ -397,10 +400,12 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
     if (l.length <= 0) continue;
     const POINT p = project(i * cell, 0, ez);
     int x = 0, y = 0;
+    TextExtent extent;
     switch (edge) {
       case 0: case 1: {
         const int shift = bars ? toNext * sx / 2 : 0;
         if (rotated) {
+          labels.Flush();
           Selected f(dc, rotated);
           const SIZE sz = textSize(dc, l);
           x = p.x - sz.cy / 2 + shift;
@@ -408,11 +413,11 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
           TextOutA(dc, x, y, l.text, l.length);
           labelsBottom = std::max<int>(labelsBottom, y);
         } else {
-          const SIZE sz = textSize(dc, l);
-          x = p.x - sz.cx / 2 + shift;
-          y = p.y + sz.cy / 2;
-          TextOutA(dc, x, y, l.text, l.length);
-          labelsBottom = std::max<int>(labelsBottom, y + sz.cy);
+          extent = MeasureText(dc, l.text, l.length);
+          x = p.x - extent.size.cx / 2 + shift;
+          y = p.y + extent.size.cy / 2;
+          labels.Text(x, y, l.text, l.length, extent);
+          labelsBottom = std::max<int>(labelsBottom, y + extent.size.cy);
         }
         break;
       }
@@ -437,18 +442,18 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
         x = p.x - (l.length + 1) * cw - (bars ? sx / 2 : 0), y = p.y - lh / 2 - (bars ? sy / 2 : 0);
         break;
     }
-    if (edge >= 2) TextOutA(dc, x, y, l.text, l.length);
-    // The title beside the edge stands after the first or the last label: only those two ends
-    // are measured, and only for a title.
-    if (!anyLabel) firstLabel = LabelAt{l, x, y};
-    lastLabel = LabelAt{l, x, y};
+    if (edge >= 2) {
+      extent = MeasureText(dc, l.text, l.length);
+      labels.Text(x, y, l.text, l.length, extent);
+    }
+    // The title beside the edge stands after the first or the last label.
+    if (!anyLabel) firstLabel = LabelAt{x, y, static_cast<int>(extent.size.cx)};
+    lastLabel = LabelAt{x, y, static_cast<int>(extent.size.cx)};
     anyLabel = true;
   }
+  labels.Flush();
   const bool rightEnds = edge == 2 || edge == 4;
-  const bool titled = r->xAxisTitle && r->xAxisTitle[0];
-  auto endOf = [&](const LabelAt& a) {
-    return POINT{rightEnds && titled ? a.x + textWidth(dc, a.label) : a.x, a.y};
-  };
+  auto endOf = [&](const LabelAt& a) { return POINT{rightEnds ? a.x + a.width : a.x, a.y}; };
   if (anyLabel) {
     firstEnd = endOf(firstLabel);
     lastEnd = endOf(lastLabel);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "chart/chart_control.h"
 #include "chart/chart_draw.h"
 #include "chart/geometry/chart_geometry.h"
@@ -69,6 +71,43 @@ class SelectedObjects {
   HGDIOBJ ownPen_ = nullptr, ownBrush_ = nullptr;
 };
 
+// A text's extent in the DC's font with the advance of each character (partial[i]: from the
+// start to the end of character i).
+struct TextExtent {
+  SIZE size{};
+  int partial[kChartTextSize]{};
+  bool measured = false;
+};
+TextExtent MeasureText(HDC dc, const char* text, int length);
+
+// Texts of one font, colour and background mode drawn by one ExtTextOut: each text stands where
+// TextOut would put it, its characters advanced by their measured extents and the step to the
+// next text given as the last character's displacement. A text call costs about as much as its
+// text again, whatever its length. A line drawn through the batch that could touch a waiting
+// text draws the waiting texts first, so the picture is that of one TextOut after the other.
+class TextBatch {
+ public:
+  explicit TextBatch(HDC dc);
+  ~TextBatch() { Flush(); }
+  TextBatch(const TextBatch&) = delete;
+  TextBatch& operator=(const TextBatch&) = delete;
+  // As TextOutA at (x, y); `extent` from MeasureText of the same text on the same DC and font.
+  void Text(int x, int y, const char* text, int length, const TextExtent& extent);
+  void Line(int x0, int y0, int x1, int y1);
+  void Flush();
+  bool Batching() const { return plain_; }
+
+ private:
+  HDC dc_;
+  bool plain_;
+  int margin_;  // how far the ink of a glyph may stand outside its cell
+  int x_ = 0, y_ = 0;      // where the first waiting text starts
+  int lastX_ = 0, lastY_ = 0;  // where the last waiting character starts
+  std::vector<WCHAR> text_;
+  std::vector<INT> steps_;  // two per character
+  std::vector<RECT> cells_;
+};
+
 // Single-line texts drawn as DrawTextA draws them, with one TextOut where the text and the
 // format allow it: DrawText measures the text again, reads the font's metrics and walks the text
 // for prefixes, which costs about as much as drawing it. The caller gives the text's extent in
@@ -79,8 +118,12 @@ class LabelWriter {
   void Draw(const char* text, int length, SIZE size, const RECT& rect, UINT format) const;
   // Measures the text first (nothing for an empty one).
   void Draw(const char* text, int length, const RECT& rect, UINT format) const;
+  // Through a batch: the texts that need DrawText's own handling draw the waiting ones first.
+  void Draw(TextBatch& batch, const char* text, int length, const TextExtent& extent, const RECT& rect,
+            UINT format) const;
 
  private:
+  bool placed(const char* text, int length, const RECT& rc, UINT format, SIZE size, int* x, int* y) const;
   HDC dc_;
   bool plain_;  // text alignment and layout at their defaults
 };

@@ -18,33 +18,124 @@ void GetPlotFrame(const ChartRecord* r, RECT* frame) {
 
 LabelWriter::LabelWriter(HDC dc) : dc_(dc), plain_(GetTextAlign(dc) == 0 && GetLayout(dc) == 0) {}
 
-void LabelWriter::Draw(const char* text, int length, SIZE size, const RECT& rc, UINT format) const {
-  if (length <= 0) return;
+// Where DrawText would start the text, when it would draw it as one TextOut there.
+bool LabelWriter::placed(const char* text, int length, const RECT& rc, UINT format, SIZE size, int* x,
+                         int* y) const {
   constexpr UINT kPlaced = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX;
   bool plain = plain_ && (format & DT_SINGLELINE) && !(format & ~kPlaced);
   for (int i = 0; plain && i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     plain = c >= 0x20 && c < 0x7F && (c != '&' || (format & DT_NOPREFIX));
   }
-  if (!plain) {
+  if (!plain) return false;
+  *x = rc.left;
+  *y = rc.top;
+  if (format & DT_CENTER) {
+    *x = (rc.left + rc.right - size.cx) / 2;
+  } else if (format & DT_RIGHT) {
+    *x = rc.right - size.cx;
+  }
+  if (format & DT_VCENTER) *y = rc.top + (rc.bottom - rc.top) / 2 - size.cy / 2;
+  return true;
+}
+
+void LabelWriter::Draw(const char* text, int length, SIZE size, const RECT& rc, UINT format) const {
+  if (length <= 0) return;
+  int x, y;
+  if (placed(text, length, rc, format, size, &x, &y)) {
+    ExtTextOutA(dc_, x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &rc, text, static_cast<UINT>(length), nullptr);
+  } else {
     RECT r = rc;
     DrawTextA(dc_, text, length, &r, format);
-    return;
   }
-  int x = rc.left, y = rc.top;
-  if (format & DT_CENTER) {
-    x = (rc.left + rc.right - size.cx) / 2;
-  } else if (format & DT_RIGHT) {
-    x = rc.right - size.cx;
-  }
-  if (format & DT_VCENTER) y = rc.top + (rc.bottom - rc.top) / 2 - size.cy / 2;
-  ExtTextOutA(dc_, x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &rc, text, static_cast<UINT>(length), nullptr);
 }
 
 void LabelWriter::Draw(const char* text, int length, const RECT& rc, UINT format) const {
   SIZE size{};
   if (length <= 0 || !GetTextExtentPoint32A(dc_, text, length, &size)) return;
   Draw(text, length, size, rc, format);
+}
+
+void LabelWriter::Draw(TextBatch& batch, const char* text, int length, const TextExtent& extent, const RECT& rc,
+                       UINT format) const {
+  if (length <= 0) return;
+  int x, y;
+  if ((format & DT_NOCLIP) && placed(text, length, rc, format, extent.size, &x, &y)) {
+    batch.Text(x, y, text, length, extent);
+  } else {
+    batch.Flush();
+    Draw(text, length, extent.size, rc, format);
+  }
+}
+
+TextExtent MeasureText(HDC dc, const char* text, int length) {
+  TextExtent e;
+  if (length <= 0) return e;
+  if (length <= kChartTextSize) {
+    // Without a fit count the maximum extent is not read and every partial extent is given.
+    e.measured = GetTextExtentExPointA(dc, text, length, 0, nullptr, e.partial, &e.size) != 0;
+  }
+  if (!e.measured) GetTextExtentPoint32A(dc, text, length, &e.size);
+  return e;
+}
+
+TextBatch::TextBatch(HDC dc) : dc_(dc) {
+  TEXTMETRICA tm{};
+  plain_ = GetTextAlign(dc) == 0 && GetLayout(dc) == 0 && GetTextCharacterExtra(dc) == 0 &&
+           GetGraphicsMode(dc) == GM_COMPATIBLE && GetMapMode(dc) == MM_TEXT && GetTextMetricsA(dc, &tm);
+  // A slanted glyph leans out of its cell by a part of its height.
+  margin_ = 2 + (tm.tmItalic ? tm.tmHeight / 2 : tm.tmHeight / 8) + tm.tmOverhang;
+}
+
+void TextBatch::Text(int x, int y, const char* text, int length, const TextExtent& extent) {
+  if (length <= 0) return;
+  bool plain = plain_ && extent.measured && length <= kChartTextSize;
+  for (int i = 0; plain && i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    plain = c >= 0x20 && c < 0x7F;
+  }
+  if (!plain) {
+    Flush();
+    TextOutA(dc_, x, y, text, length);
+    return;
+  }
+  if (text_.empty()) {
+    x_ = x;
+    y_ = y;
+  } else {
+    // The last waiting character steps to this text's start.
+    steps_[steps_.size() - 2] = x - lastX_;
+    steps_[steps_.size() - 1] = -(y - lastY_);
+  }
+  for (int i = 0; i < length; ++i) {
+    text_.push_back(static_cast<WCHAR>(static_cast<unsigned char>(text[i])));
+    steps_.push_back(extent.partial[i] - (i > 0 ? extent.partial[i - 1] : 0));
+    steps_.push_back(0);
+  }
+  lastX_ = x + (length > 1 ? extent.partial[length - 2] : 0);
+  lastY_ = y;
+  cells_.push_back(RECT{x - margin_, y - margin_, x + extent.size.cx + margin_, y + extent.size.cy + margin_});
+}
+
+void TextBatch::Line(int x0, int y0, int x1, int y1) {
+  if (!cells_.empty()) {
+    const RECT line{std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 2, std::max(y0, y1) + 2};
+    for (const RECT& c : cells_) {
+      if (line.left < c.right && c.left < line.right && line.top < c.bottom && c.top < line.bottom) {
+        Flush();
+        break;
+      }
+    }
+  }
+  DrawLine(dc_, x0, y0, x1, y1);
+}
+
+void TextBatch::Flush() {
+  if (text_.empty()) return;
+  ExtTextOutW(dc_, x_, y_, ETO_PDY, nullptr, text_.data(), static_cast<UINT>(text_.size()), steps_.data());
+  text_.clear();
+  steps_.clear();
+  cells_.clear();
 }
 
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1) {

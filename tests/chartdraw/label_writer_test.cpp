@@ -97,3 +97,58 @@ TEST(ChartLabelWriter, DrawsTheSamePixelsAsDrawText) {
 }
 
 }  // namespace
+
+namespace {
+
+// One drawing step: a text at (x, y), or a line when `text` is null.
+struct Step {
+  const char* text;
+  int x, y, x1, y1;
+};
+
+TEST(ChartTextBatch, DrawsTheSamePixelsAsOneTextOutAfterTheOther) {
+  const FontCase fonts[] = {{"Arial", 14, 400, FALSE}, {"Arial", 21, 700, FALSE}, {"Tahoma", 11, 400, TRUE},
+                            {nullptr, 0, 0, FALSE}};
+  // Labels down an axis, along an edge going up and left, overlapping texts, a line through a
+  // waiting text (drawn after it) and lines clear of them, a text the batch leaves to TextOut.
+  const std::vector<std::vector<Step>> runs = {
+      {{"0", 60, 90, 0, 0}, {"20", 54, 70, 0, 0}, {"40", 54, 50, 0, 0}, {"100", 48, 10, 0, 0}},
+      {{"Mon", 10, 40, 0, 0}, {"Tue", 50, 36, 0, 0}, {"Wed", 30, 20, 0, 0}, {"Thu", 5, 80, 0, 0}},
+      {{"Traffic", 20, 30, 0, 0}, {"-2.50", 25, 33, 0, 0}, {"W", 22, 28, 0, 0}},
+      {{"1", 20, 20, 0, 0}, {nullptr, 10, 26, 60, 26}, {"2", 24, 22, 0, 0}, {nullptr, 90, 5, 90, 100}},
+      {{"12", 70, 60, 0, 0}, {nullptr, 0, 0, 3, 100}, {"caf\xE9", 40, 60, 0, 0}, {"34", 10, 60, 0, 0}},
+  };
+  for (const FontCase& f : fonts) {
+    LOGFONTA lf{};
+    lf.lfHeight = f.height;
+    lf.lfWeight = f.weight;
+    lf.lfItalic = static_cast<BYTE>(f.italic);
+    if (f.face) std::strcpy(lf.lfFaceName, f.face);
+    HFONT font = f.face ? CreateFontIndirectA(&lf) : nullptr;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      Dib expected(140, 110), drawn(140, 110);
+      HGDIOBJ oldExpected = font ? SelectObject(expected.dc(), font) : nullptr;
+      HGDIOBJ oldDrawn = font ? SelectObject(drawn.dc(), font) : nullptr;
+      {
+        TextBatch batch(drawn.dc());
+        for (const Step& s : runs[k]) {
+          if (s.text) {
+            const int length = static_cast<int>(std::strlen(s.text));
+            TextOutA(expected.dc(), s.x, s.y, s.text, length);
+            batch.Text(s.x, s.y, s.text, length, MeasureText(drawn.dc(), s.text, length));
+          } else {
+            MoveToEx(expected.dc(), s.x, s.y, nullptr);
+            LineTo(expected.dc(), s.x1, s.y1);
+            batch.Line(s.x, s.y, s.x1, s.y1);
+          }
+        }
+      }
+      EXPECT_TRUE(expected.pixels() == drawn.pixels()) << (f.face ? f.face : "DC font") << " run " << k;
+      if (oldExpected) SelectObject(expected.dc(), oldExpected);
+      if (oldDrawn) SelectObject(drawn.dc(), oldDrawn);
+    }
+    if (font) DeleteObject(font);
+  }
+}
+
+}  // namespace
