@@ -94,6 +94,8 @@ class TextBatch {
   // As TextOutA at (x, y); `extent` from MeasureText of the same text on the same DC and font.
   void Text(int x, int y, const char* text, int length, const TextExtent& extent);
   void Line(int x0, int y0, int x1, int y1);
+  // Draws the waiting texts when any of them could touch `area` (about to be drawn over).
+  void Clear(const RECT& area);
   void Flush();
   bool Batching() const { return plain_; }
 

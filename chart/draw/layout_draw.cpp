@@ -81,9 +81,12 @@ TextExtent MeasureText(HDC dc, const char* text, int length) {
 
 TextBatch::TextBatch(HDC dc) : dc_(dc) {
   TEXTMETRICA tm{};
-  plain_ = GetTextAlign(dc) == 0 && GetLayout(dc) == 0 && GetTextCharacterExtra(dc) == 0 &&
+  // An opaque background would be filled under the whole run instead of under each text.
+  plain_ = GetBkMode(dc) == TRANSPARENT && GetTextAlign(dc) == 0 && GetLayout(dc) == 0 &&
+           GetTextCharacterExtra(dc) == 0 &&
            GetGraphicsMode(dc) == GM_COMPATIBLE && GetMapMode(dc) == MM_TEXT && GetTextMetricsA(dc, &tm);
-  // A slanted glyph leans out of its cell by a part of its height.
+  // Glyphs stand between the font's ascent and descent, but a slanted or overhanging glyph
+  // leans out of its advance sideways by a part of its height.
   margin_ = 2 + (tm.tmItalic ? tm.tmHeight / 2 : tm.tmHeight / 8) + tm.tmOverhang;
 }
 
@@ -114,19 +117,20 @@ void TextBatch::Text(int x, int y, const char* text, int length, const TextExten
   }
   lastX_ = x + (length > 1 ? extent.partial[length - 2] : 0);
   lastY_ = y;
-  cells_.push_back(RECT{x - margin_, y - margin_, x + extent.size.cx + margin_, y + extent.size.cy + margin_});
+  cells_.push_back(RECT{x - margin_, y - 1, x + extent.size.cx + margin_, y + extent.size.cy + 1});
+}
+
+void TextBatch::Clear(const RECT& area) {
+  for (const RECT& c : cells_) {
+    if (area.left < c.right && c.left < area.right && area.top < c.bottom && c.top < area.bottom) {
+      Flush();
+      return;
+    }
+  }
 }
 
 void TextBatch::Line(int x0, int y0, int x1, int y1) {
-  if (!cells_.empty()) {
-    const RECT line{std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 2, std::max(y0, y1) + 2};
-    for (const RECT& c : cells_) {
-      if (line.left < c.right && c.left < line.right && line.top < c.bottom && c.top < line.bottom) {
-        Flush();
-        break;
-      }
-    }
-  }
+  Clear(RECT{std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 2, std::max(y0, y1) + 2});
   DrawLine(dc_, x0, y0, x1, y1);
 }
 
@@ -230,21 +234,27 @@ void DrawLegend(HWND window, HDC dc, ChartRecord* r) {
   SetTextColor(dc, r->textColor);
   SetBkMode(dc, TRANSPARENT);
   char text[kChartTextSize];
+  TextBatch texts(dc);
   for (int i = 0; i < n; ++i) {
     const bool lineKey = t == 29 || t == 30 || (t >= 34 && t <= 37 && i >= 1) || ((t == 40 || t == 41) && i >= 3);
     int textX;
     if (lineKey) {
       Selected pen(dc, r->series ? r->series[i].linePen : nullptr);
       const int ly = y + static_cast<int>(h * (i * 1.25 + 0.75));
+      // The line pen is 2 pixels wide.
+      texts.Clear(RECT{x + 3, ly - 2, x + 46, ly + 3});
       DrawLine(dc, x + 5, ly, x + 43, ly);
       textX = x + 53;
     } else {
       RECT key{x + 5, y + static_cast<int>(h * (i * 1.25 + 0.25)), x + 10, y + static_cast<int>(h * (i * 1.25 + 1.25))};
-      if (r->series && r->series[i].faceBrush) FillRect(dc, &key, r->series[i].faceBrush);
+      if (r->series && r->series[i].faceBrush) {
+        texts.Clear(key);
+        FillRect(dc, &key, r->series[i].faceBrush);
+      }
       textX = x + 15;
     }
     const int len = GetChartLabelText(window, r, 2, i, text);
-    if (len > 0) TextOutA(dc, textX, y + static_cast<int>(h * (i * 1.25 + 0.25)), text, len);
+    if (len > 0) texts.Text(textX, y + static_cast<int>(h * (i * 1.25 + 0.25)), text, len, MeasureText(dc, text, len));
   }
 }
 
