@@ -93,6 +93,7 @@ class TextBatch {
   TextBatch& operator=(const TextBatch&) = delete;
   // As TextOutA at (x, y); `extent` from MeasureText of the same text on the same DC and font.
   void Text(int x, int y, const char* text, int length, const TextExtent& extent);
+  // A line in the DC's pen.
   void Line(int x0, int y0, int x1, int y1);
   // Draws the waiting texts when any of them could touch `area` (about to be drawn over).
   void Clear(const RECT& area);
@@ -102,7 +103,8 @@ class TextBatch {
  private:
   HDC dc_;
   bool plain_;
-  int margin_;  // how far the ink of a glyph may stand outside its cell
+  int margin_;  // how far the ink of a glyph may stand beside its cell
+  int penReach_ = 0;
   int x_ = 0, y_ = 0;      // where the first waiting text starts
   int lastX_ = 0, lastY_ = 0;  // where the last waiting character starts
   std::vector<WCHAR> text_;

@@ -88,6 +88,19 @@ TextBatch::TextBatch(HDC dc) : dc_(dc) {
   // Glyphs stand between the font's ascent and descent, but a slanted or overhanging glyph
   // leans out of its advance sideways by a part of its height.
   margin_ = 2 + (tm.tmItalic ? tm.tmHeight / 2 : tm.tmHeight / 8) + tm.tmOverhang;
+  // How far a line of the DC's pen reaches beside its path (an owner's DC may hold a wide pen).
+  HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
+  LOGPEN lp{};
+  EXTLOGPEN elp{};
+  int width = 1;
+  if (pen && GetObjectType(pen) == OBJ_PEN && GetObjectA(pen, sizeof lp, &lp) == sizeof lp) {
+    width = lp.lopnWidth.x;
+  } else if (pen && GetObjectA(pen, sizeof elp, &elp) > 0) {
+    width = static_cast<int>(elp.elpWidth);
+  } else {
+    plain_ = false;
+  }
+  penReach_ = width <= 1 ? 0 : width / 2 + 1;
 }
 
 void TextBatch::Text(int x, int y, const char* text, int length, const TextExtent& extent) {
@@ -117,7 +130,7 @@ void TextBatch::Text(int x, int y, const char* text, int length, const TextExten
   }
   lastX_ = x + (length > 1 ? extent.partial[length - 2] : 0);
   lastY_ = y;
-  cells_.push_back(RECT{x - margin_, y - 1, x + extent.size.cx + margin_, y + extent.size.cy + 1});
+  cells_.push_back(RECT{x - margin_, y, x + extent.size.cx + margin_, y + extent.size.cy});
 }
 
 void TextBatch::Clear(const RECT& area) {
@@ -130,7 +143,8 @@ void TextBatch::Clear(const RECT& area) {
 }
 
 void TextBatch::Line(int x0, int y0, int x1, int y1) {
-  Clear(RECT{std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 2, std::max(y0, y1) + 2});
+  Clear(RECT{std::min(x0, x1) - penReach_, std::min(y0, y1) - penReach_, std::max(x0, x1) + 1 + penReach_,
+             std::max(y0, y1) + 1 + penReach_});
   DrawLine(dc_, x0, y0, x1, y1);
 }
 

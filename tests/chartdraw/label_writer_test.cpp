@@ -117,6 +117,9 @@ TEST(ChartTextBatch, DrawsTheSamePixelsAsOneTextOutAfterTheOther) {
       {{"Traffic", 20, 30, 0, 0}, {"-2.50", 25, 33, 0, 0}, {"W", 22, 28, 0, 0}},
       {{"1", 20, 20, 0, 0}, {nullptr, 10, 26, 60, 26}, {"2", 24, 22, 0, 0}, {nullptr, 90, 5, 90, 100}},
       {{"12", 70, 60, 0, 0}, {nullptr, 0, 0, 3, 100}, {"caf\xE9", 40, 60, 0, 0}, {"34", 10, 60, 0, 0}},
+      // Ticks right below a row of labels and between them.
+      {{"10", 10, 50, 0, 0}, {nullptr, 30, 40, 30, 49}, {"20", 30, 50, 0, 0}, {nullptr, 50, 40, 50, 50},
+       {"30", 50, 50, 0, 0}},
   };
   for (const FontCase& f : fonts) {
     LOGFONTA lf{};
@@ -129,6 +132,9 @@ TEST(ChartTextBatch, DrawsTheSamePixelsAsOneTextOutAfterTheOther) {
       Dib expected(140, 110), drawn(140, 110);
       HGDIOBJ oldExpected = font ? SelectObject(expected.dc(), font) : nullptr;
       HGDIOBJ oldDrawn = font ? SelectObject(drawn.dc(), font) : nullptr;
+      // Every second font draws its lines with a wide pen, which reaches further.
+      HPEN pen = CreatePen(PS_SOLID, (&f - fonts) % 2 ? 5 : 1, RGB(200, 0, 0));
+      HGDIOBJ oldExpectedPen = SelectObject(expected.dc(), pen), oldDrawnPen = SelectObject(drawn.dc(), pen);
       {
         TextBatch batch(drawn.dc());
         for (const Step& s : runs[k]) {
@@ -144,6 +150,9 @@ TEST(ChartTextBatch, DrawsTheSamePixelsAsOneTextOutAfterTheOther) {
         }
       }
       EXPECT_TRUE(expected.pixels() == drawn.pixels()) << (f.face ? f.face : "DC font") << " run " << k;
+      SelectObject(expected.dc(), oldExpectedPen);
+      SelectObject(drawn.dc(), oldDrawnPen);
+      DeleteObject(pen);
       if (oldExpected) SelectObject(expected.dc(), oldExpected);
       if (oldDrawn) SelectObject(drawn.dc(), oldDrawn);
     }
