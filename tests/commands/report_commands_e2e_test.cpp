@@ -408,6 +408,38 @@ TEST_F(ReportMenus, EveryReportOpensThroughItsMenuPath) {
         CloseReportWindow();
     }
 
+    // The wizard: Next through its pages, then Finish. Its request names no report command, so
+    // its window has no report name before "Report".
+    {
+        size_t before = ReportLines(log_).size();
+        ASSERT_TRUE(ChooseMenu(main_, MenuKeys(mainBar, "Reports>Wizard...")));
+        HWND wizard = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (wizard = FrontDialog(main_, console_->Pid())) != nullptr; }, 15000));
+        ASSERT_TRUE(BringToFront(wizard));
+        auto usable = [](HWND b) { return b && IsWindowVisible(b) && IsWindowEnabled(b); };
+        bool finished = false;
+        for (int page = 0; page < 12 && !finished; ++page) {
+            HWND next = GetDlgItem(wizard, 0x3024), finish = GetDlgItem(wizard, 0x3025);
+            HWND button = usable(finish) ? finish : next;
+            ASSERT_TRUE(usable(button)) << "page " << page << ": neither Next nor Finish";
+            finished = button == finish;
+            RECT r{};
+            GetClientRect(button, &r);
+            MouseClick(button, POINT{r.right / 2, r.bottom / 2});
+            if (!finished)  // the next page shows
+                WaitUntil([&] { return !IsWindow(wizard) || usable(GetDlgItem(wizard, 0x3023)); }, 5000);
+        }
+        ASSERT_TRUE(finished);
+        ASSERT_TRUE(WaitUntil([&] { return ReportLines(log_).size() > before; })) << "the wizard sent no request";
+        RequestWords w;
+        ASSERT_TRUE(ParseLoggedText(ReportLines(log_)[before], w));
+        EXPECT_EQ(w.command, 0u);
+        if (HWND report = WaitForReportWindow(" Report")) {
+            sheet.Add(report, "Wizard: \" Report\"");
+            CloseReportWindow();
+        }
+    }
+
     // A detail report about one user: the title names the user chosen in the dialog.
     std::string user;
     std::string caption;
