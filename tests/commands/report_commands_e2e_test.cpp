@@ -1,12 +1,12 @@
 // Every report of the Reports menu, opened as an administrator opens it: the menu path typed with
 // the keyboard into the real console, its dialog answered with its own OK button, then the
-// window's title and the request the sample service received checked. The menus themselves are
-// read back from their popups as the user sees them.
+// window's title and the request the sample service received checked. Both menu bars are read
+// back inside the console, the main window's and the report windows' own.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <fstream>
 #include <functional>
 #include <iterator>
