@@ -39,5 +39,10 @@ private:
     HWND main_ = nullptr;
 };
 
+// Chooses a menu item of the frame's menu bar by its path ("Reports>Top Sites") as a user does
+// with the keyboard: by its underlined letter, or, when a neighbour shares it, by the arrow keys
+// from the menu's first item and Enter.
+bool ChooseMenuPath(HWND frame, const std::string& path);
+
 // Descendants of a window, depth first, that satisfy a test.
 std::vector<HWND> FindChildren(HWND parent, const std::function<bool(HWND)>& test);

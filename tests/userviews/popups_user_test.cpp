@@ -67,8 +67,8 @@ protected:
     }
     PopupsUser() : session_("popups", "127.0.0.10", Options()) {}
     // Opens a report command's table of the last week from the Reports menu.
-    HWND OpenTable(const std::string& keys, const char* caption, const char* title) {
-        if (!BringToFront(session_.Main()) || !ChooseMenu(session_.Main(), keys)) return nullptr;
+    HWND OpenTable(const std::string& path, const char* caption, const char* title) {
+        if (!BringToFront(session_.Main()) || !ChooseMenuPath(session_.Main(), path)) return nullptr;
         if (!session_.AnswerOptions(caption, IDC_VIEW_TABLE, IDC_LAST_WEEK)) return nullptr;
         HWND window = session_.WaitForReportWindow(title);
         return window ? session_.WaitForTable(window) : nullptr;
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(PopupsUser, UsersTableNameAndMainDestination) {
     ASSERT_TRUE(session_.Started());
-    HWND list = OpenTable("rt", "Top Talker", "Top Talker");
+    HWND list = OpenTable("Reports>Top Talker", "Top Talker", "Top Talker");
     ASSERT_NE(list, nullptr);
     // Name, Time, Volume, Main Destination.
     EXPECT_EQ(RightClickCell(session_.Main(), list, 0, 0), kUserPop);
@@ -92,16 +92,13 @@ TEST_F(PopupsUser, UsersTableNameAndMainDestination) {
 
 TEST_F(PopupsUser, SitesAndIpTables) {
     ASSERT_TRUE(session_.Started());
-    HWND sites = OpenTable("rs", "Top Sites", "Top Sites");
+    HWND sites = OpenTable("Reports>Top Sites", "Top Sites", "Top Sites");
     ASSERT_NE(sites, nullptr);
     EXPECT_EQ(RightClickCell(session_.Main(), sites, 0, 0), kSitePop);
 
-    // Reports > IP Table: its accelerator is that of Site Detail too, so by the arrow keys from
-    // the menu's first item (Wizard, Top Talker, Top Sites, User Detail, Site Detail, IP Table).
+    // Reports > IP Table (its underlined letter is Site Detail's too: by the arrow keys).
     ASSERT_TRUE(BringToFront(session_.Main()));
-    ASSERT_TRUE(ChooseMenu(session_.Main(), "r"));
-    for (int i = 0; i < 5; ++i) PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
+    ASSERT_TRUE(ChooseMenuPath(session_.Main(), "Reports>IP Table"));
     ConsoleBox range;
     ASSERT_TRUE(session_.Console().WaitForDialog("Select Time Range", range));
     ASSERT_TRUE(BringToFront(range.wnd));
@@ -121,7 +118,7 @@ TEST_F(PopupsUser, SitesAndIpTables) {
 
 TEST_F(PopupsUser, AccessLogNameAndUrlCellsAlsoScrolledSideways) {
     ASSERT_TRUE(session_.Started());
-    HWND users = OpenTable("rt", "Top Talker", "Top Talker");
+    HWND users = OpenTable("Reports>Top Talker", "Top Talker", "Top Talker");
     ASSERT_NE(users, nullptr);
     // The first user's popup: Access Log (Detail), the fourth item, by the arrow keys.
     RECT rc{};

@@ -78,7 +78,7 @@ void PrintTopSites(const char* name, const char* address, EchoPeriod echo) {
 
     // Reports > Top Sites, as a table of the last week.
     ASSERT_TRUE(BringToFront(main));
-    ASSERT_TRUE(ChooseMenu(main, "rs"));
+    ASSERT_TRUE(ChooseMenuPath(main, "Reports>Top Sites"));
     ASSERT_TRUE(session.AnswerOptions("Top Sites", IDC_VIEW_TABLE, IDC_LAST_WEEK));
     HWND report = session.WaitForReportWindow("Top Sites");
     ASSERT_NE(report, nullptr) << "no report window";
@@ -91,7 +91,7 @@ void PrintTopSites(const char* name, const char* address, EchoPeriod echo) {
     // File > Print..., OK in the print dialog.
     std::set<std::string> before = PdfFiles(pdfDir);
     ASSERT_TRUE(BringToFront(main));
-    ASSERT_TRUE(ChooseMenu(main, "fp"));
+    ASSERT_TRUE(ChooseMenuPath(main, "File>Print..."));
     ConsoleBox dialog;
     ASSERT_TRUE(session.Console().WaitForDialog("Print", dialog, 20000)) << "no print dialog";
     ASSERT_TRUE(BringToFront(dialog.wnd));
