@@ -564,6 +564,9 @@ TEST(ChartPie, TiltedSliceHeightsAndOrder) {
   const int heights[] = {30, 25, 20, 15, 10};
   for (int k = 0; k < 5; ++k) EXPECT_EQ(chartgeo::TiltedSliceHeight(10, 1, k, 5), heights[k]) << k;
   EXPECT_EQ(chartgeo::TiltedSliceHeight(10, 0, 3, 5), 10);
+  // The clip line follows the staircase in every pie mode.
+  EXPECT_EQ(chartgeo::TiltedClipHeight(10, 0, 2), 30);
+  EXPECT_EQ(chartgeo::TiltedClipHeight(10, 1, 3), 20);
   // Quarters: slice 2 (pi .. 3/2 pi) is the front slice; every slice drawn once.
   const double angles[] = {kPiePi / 2, kPiePi, 3 * kPiePi / 2, 2 * kPiePi};
   int order[5];

@@ -189,6 +189,176 @@ TEST_F(ChartPaintTest, PieSlicesShowTheirColoursAtTheirBisectors) {
   EXPECT_NE(canvas.at(cx + r->pieRadius + 4, cy), kPalette[2]) << "outside the pie";
 }
 
+// ---- the tilted pie ------------------------------------------------------------------------
+
+constexpr double kCos45 = 0.70710678118;
+const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
+// Face and side colours of the first four series.
+const COLORREF kFace[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
+const COLORREF kSide[4] = {RGB(255, 192, 0), RGB(192, 255, 0), RGB(192, 0, 255), RGB(255, 255, 192)};
+
+// A pie of one row of `values` (tilted by default) with the pie mode and the exploded slices;
+// drawn into `canvas`.
+struct PieSetup {
+  std::vector<std::int32_t> values;
+  int mode = 0;
+  std::vector<int> exploded;
+  int type = CT_PIE3D;
+};
+
+class TiltedPieTest : public ChartPaintTest {
+ protected:
+  void MakePie(const PieSetup& p) {
+    if (IsWindow(chart)) DestroyWindow(chart);
+    chart = CreateWindowA(kChartClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth, kHeight, parent, nullptr,
+                          GetModuleHandleA(nullptr), nullptr);
+    ChartDescription d = Describe(p.type, static_cast<int>(p.values.size()), 6);
+    d.zAxis.labelMode = CLM_NUMBERS;
+    d.zAxis.step.i = 1;
+    ASSERT_EQ(Create(d), 0);
+    std::int32_t x = 0;
+    std::vector<std::int32_t> values = p.values;
+    ChartRow row{&x, values.data(), const_cast<char*>("Mon"), 0};
+    ASSERT_EQ(Send(CWM_CHART_ADDROW, 0, reinterpret_cast<LPARAM>(&row)), 0);
+    ASSERT_EQ(Send(CWM_CHART_SETPIEMODE, 0, p.mode), 0);
+    for (int k : p.exploded) ASSERT_EQ(Send(CWM_CHART_SETSLICEEXPLODED, k, 1), 0);
+  }
+  // Geometry of the last paint.
+  struct Geometry {
+    int cx, cy, R, ry, h;
+    double angle[8];
+  };
+  Geometry Measure() const {
+    const ChartRecord* r = Record();
+    Geometry g{};
+    g.cx = r->plotLeft;
+    g.cy = r->plotBottom;
+    g.R = r->pieRadius;
+    g.ry = static_cast<int>(kCos45 * g.R);
+    g.h = r->pieMode == 1 ? g.R / 8 : g.R / 5;
+    for (int k = 0; k < r->description.seriesCount && k < 8; ++k) g.angle[k] = r->sliceAngles[k];
+    return g;
+  }
+};
+
+TEST_F(TiltedPieTest, SlicesAreDrawnBackToFrontAndAnExplodedSliceShowsItsCutFace) {
+  // Quarter, quarter, half: slice 2 fills the front and is drawn after the back slices, so its
+  // top face covers the start cut face of slice 0 (3 o'clock) that lies behind it.
+  MakePie({{1, 1, 2}, 0, {1}});
+  Canvas canvas(kWidth, kHeight);
+  Draw(canvas);
+  const Geometry g = Measure();
+  ASSERT_GT(g.R, 60);
+  EXPECT_EQ(canvas.at(g.cx + g.R / 2, g.cy - g.h + 3), kFace[2]) << "the front slice lies over the back one";
+  EXPECT_EQ(canvas.at(g.cx + g.R / 2, g.cy - g.h - g.ry / 2), kFace[0]);
+  // Slice 1 is pulled out by 3/10 of the radius along its bisector (up and to the left).
+  const int e = 3 * g.R / 10;
+  const double mid = 3 * kPiePi / 4;
+  const int ox = g.cx + static_cast<int>(std::cos(mid) * e), oy = g.cy - static_cast<int>(std::sin(mid) * e);
+  EXPECT_EQ(canvas.at(ox + static_cast<int>(std::cos(mid) * g.R / 2),
+                      oy - g.h - static_cast<int>(std::sin(mid) * g.R / 2 * kCos45)),
+            kFace[1]);
+  // Its end cut face (9 o'clock, facing the viewer) is filled with its side colour, above the
+  // front slice; the place it left is empty.
+  EXPECT_EQ(canvas.at(ox - g.R / 2, oy - g.h / 2), kSide[1]);
+  EXPECT_EQ(canvas.at(g.cx - g.R / 14, g.cy - g.h - g.R / 20), kWhite);
+  // Its start radius (12 o'clock, no cut face there) is stroked: a line with its face on the
+  // left and the gap on the right.
+  const int y = oy - g.h - g.ry / 2;
+  EXPECT_EQ(canvas.at(ox, y), kBlack);
+  EXPECT_EQ(canvas.at(ox - 2, y), kFace[1]);
+  EXPECT_EQ(canvas.at(ox + 2, y), kWhite);
+}
+
+TEST_F(TiltedPieTest, TheSliceDrawnFirstIsDrawnAgainOnlyBelowItsClipLine) {
+  // Slice 1 runs from 1/8 of the turn past 3/4: drawn first and last. In pie mode 1 the slices
+  // stand 3h, 2h and h tall.
+  MakePie({{1, 6, 1}, 1, {}});
+  Canvas canvas(kWidth, kHeight);
+  Draw(canvas);
+  const Geometry g = Measure();
+  ASSERT_GT(g.h, 8);
+  // Above the clip line (2h over the base) slice 1's top face stays behind the start cut face
+  // of the taller slice 0, drawn after it.
+  EXPECT_EQ(canvas.at(g.cx + g.R / 20, g.cy - 2 * g.h - g.h / 2), kSide[0]);
+  // Below the line its last pass covers the front slice 2, drawn in between.
+  EXPECT_EQ(canvas.at(g.cx + g.R / 10, g.cy - 2 * g.h + static_cast<int>(0.2 * g.R * kCos45)), kFace[1]);
+}
+
+int CALLBACK collectExclusions(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
+  if (record->iType == EMR_EXCLUDECLIPRECT) {
+    const RECTL& c = reinterpret_cast<const EMREXCLUDECLIPRECT*>(record)->rclClip;
+    reinterpret_cast<std::vector<RECT>*>(data)->push_back(RECT{c.left, c.top, c.right, c.bottom});
+  }
+  return 1;
+}
+
+TEST_F(TiltedPieTest, TheClipLineUsesTheStaircaseHeightInEveryMode) {
+  // Seven eighths then one eighth: slice 0 is drawn first and last; before its last pass
+  // everything above 3h over the base is excluded, also in pie mode 0.
+  for (int mode : {0, 1}) {
+    MakePie({{7, 1}, mode, {}});
+    Canvas reference(kWidth, kHeight);
+    HDC meta = CreateEnhMetaFileA(reference.dc(), nullptr, nullptr, nullptr);
+    ASSERT_EQ(Send(CWM_CHART_DRAW, reinterpret_cast<WPARAM>(meta)), 0);
+    HENHMETAFILE emf = CloseEnhMetaFile(meta);
+    std::vector<RECT> excluded;
+    EnumEnhMetaFile(nullptr, emf, collectExclusions, &excluded, nullptr);
+    DeleteEnhMetaFile(emf);
+    const Geometry g = Measure();
+    ASSERT_EQ(excluded.size(), 1u) << "mode " << mode;
+    EXPECT_EQ(excluded[0].bottom, g.cy - 3 * g.h - 1) << "mode " << mode;
+  }
+}
+
+TEST_F(TiltedPieTest, TheBaseArcIsDrawnUnderFrontSlicesOfATenthOfARadianOrMore) {
+  // Slice 1 lies in the front, just before 6 o'clock: 2/79 of the turn (0.16 rad) gets its
+  // stretch of the base edge, 1/79 (0.08 rad) does not.
+  const struct {
+    std::int32_t middle;
+    bool arc;
+  } cases[] = {{2, true}, {1, false}};
+  for (const auto& c : cases) {
+    MakePie({{58, c.middle, 20}, 0, {}});
+    Canvas canvas(kWidth, kHeight);
+    Draw(canvas);
+    const Geometry g = Measure();
+    const double mid = (g.angle[0] + g.angle[1]) / 2;
+    const int x = g.cx + static_cast<int>(std::cos(mid) * g.R);
+    const int edge = g.cy - static_cast<int>(std::sin(mid) * g.ry);
+    bool black = false;
+    for (int y = edge - 3; y <= edge + 3; ++y) black = black || canvas.at(x, y) == kBlack;
+    EXPECT_EQ(black, c.arc) << "slice of " << c.middle << "/79";
+    EXPECT_EQ(canvas.at(x, edge - 4), kSide[1]) << "the wall stands above the edge";
+  }
+}
+
+TEST_F(TiltedPieTest, TheSheetOfPiesIsSaved) {
+  const PieSetup setups[] = {
+      {{1, 1, 2}, 0, {}},       {{1, 1, 2}, 0, {1}},        {{5, 4, 3, 2, 1}, 1, {}},  {{5, 4, 3, 2, 1}, 1, {2}},
+      {{7, 1}, 0, {}},          {{1, 6, 1}, 1, {}},         {{58, 1, 20}, 0, {0}},     {{1, 1, 2}, 0, {1}, CT_PIE},
+  };
+  constexpr int kColumns = 4;
+  const int count = static_cast<int>(std::size(setups));
+  Canvas sheet(kWidth * kColumns, kHeight * ((count + kColumns - 1) / kColumns));
+  for (int i = 0; i < count; ++i) {
+    MakePie(setups[i]);
+    Canvas canvas(kWidth, kHeight);
+    Draw(canvas);
+    BitBlt(sheet.dc(), (i % kColumns) * kWidth, (i / kColumns) * kHeight, kWidth, kHeight, canvas.dc(), 0, 0, SRCCOPY);
+  }
+  std::vector<unsigned char> rgb;
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x) {
+      const COLORREF c = sheet.at(x, y);
+      rgb.insert(rgb.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
+    }
+  const char* dir = std::getenv("DVG_RUN_DIR");
+  const std::string path = std::string(dir ? dir : ".") + "/chart-pies.png";
+  ASSERT_TRUE(WritePng(path, sheet.width(), sheet.height(), rgb));
+  std::printf("pie sheet: %s\n", path.c_str());
+}
+
 TEST_F(ChartPaintTest, DraggingABoundaryRewritesTheRow) {
   MakeChart(CT_PIE);
   Send(CWM_CHART_SETPIEMODE, 0, 2);
