@@ -33,7 +33,7 @@ Items RightClickCell(HWND main, HWND list, int row, int column, DWORD ms = 8000)
     GetClientRect(list, &client);
     // The visible part of the cell.
     LONG left = std::max(rc.left, client.left), right = std::min(rc.right, client.right);
-    if (right - left < 4) {
+    if (right - left < 4 || rc.top < client.top || rc.bottom > client.bottom) {
         ADD_FAILURE() << "cell " << row << "," << column << " is not on the screen";
         return {};
     }
@@ -47,11 +47,12 @@ Items RightClickCell(HWND main, HWND list, int row, int column, DWORD ms = 8000)
     return items;
 }
 
-// The first row whose cell in column is (not) empty, from first on.
+// The first row on the list's page whose cell in column is (not) empty, from first on.
 int RowWhere(HWND list, int column, bool empty, int first = 0) {
-    int n = ListRowCount(list);
+    int n = ListRowCount(list), top = 0, perPage = n;
+    if (ListTopIndex(list, top, perPage)) n = std::min(n, top + perPage);
     std::vector<std::vector<std::string>> rows = ListRows(list, 0, n);
-    for (int r = first; r < int(rows.size()); ++r) {
+    for (int r = std::max(first, top); r < int(rows.size()); ++r) {
         bool isEmpty = size_t(column) >= rows[r].size() || rows[r][column].empty();
         if (isEmpty == empty) return r;
     }
