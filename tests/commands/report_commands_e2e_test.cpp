@@ -402,6 +402,10 @@ TEST_F(ReportMenus, EveryReportOpensThroughItsMenuPath) {
             EXPECT_NE(FindMenuPath(reportBar, "File>Close"), nullptr) << "not the report windows' menu bar";
             EXPECT_EQ(ReportsPaths(reportBar), ReportsPaths(mainBar));
             for (const char* path : kPruned) EXPECT_EQ(FindMenuPath(reportBar, path), nullptr) << path;
+            // Every tool and help command stays reachable while a report window is active.
+            for (const char* path : {"Tools>Rating", "Tools>Groups...", "Tools>Node Filter...",
+                                     "Help>Tip of the Day...", "Help>Configuration Tips", "Help>Send us Feedback"})
+                EXPECT_NE(FindMenuPath(reportBar, path), nullptr) << path;
             // The Window menu lists the report window by its title.
             EXPECT_NE(FindMenuPath(reportBar, "Window>1 " + title), nullptr) << "Window>1 " << title;
         }

@@ -51,13 +51,14 @@ ConsoleSession::~ConsoleSession() {
     server_.Stop();
 }
 
-HWND ConsoleSession::WaitForReportWindow(const std::string& prefix, DWORD ms) {
+HWND ConsoleSession::WaitForReportWindow(const std::string& prefix, DWORD ms, bool anywhere) {
     HWND found = nullptr;
     WaitUntil(
         [&] {
             std::vector<HWND> frames = FindChildren(main_, [&](HWND w) {
                 return ClassName(GetParent(w)) == "MDIClient" && IsWindowVisible(w) &&
-                       WindowText(w).rfind(prefix, 0) == 0;
+                       (anywhere ? WindowText(w).find(prefix) != std::string::npos
+                                                : WindowText(w).rfind(prefix, 0) == 0);
             });
             // The newest MDI child is first in the z order.
             found = frames.empty() ? nullptr : frames.front();
@@ -80,42 +81,6 @@ HWND ConsoleSession::WaitForTable(HWND window, int minRows, DWORD ms) {
         },
         ms);
     return list && ListRowCount(list) >= minRows ? list : nullptr;
-}
-
-bool ChooseMenuPath(HWND frame, const std::string& path) {
-    std::vector<MenuEntry> items = MenuBarItems(frame);
-    // The probe gives an item's accelerator text after a blank ("Print... Ctrl+P").
-    const MenuEntry* target = FindMenuPath(items, path);
-    for (const MenuEntry& e : items)
-        if (!target && e.path.rfind(path + " ", 0) == 0) target = &e;
-    size_t cut = path.rfind('>');
-    if (!target || cut == std::string::npos) {
-        std::string known;
-        for (const MenuEntry& e : items) known += " [" + e.path + "]";
-        ADD_FAILURE() << "no menu item " << path << " among" << known;
-        return false;
-    }
-    const std::string parent = path.substr(0, cut);
-    std::string keys = MenuKeys(items, target->path);
-    // The target's neighbours in its menu, in order, separators left out.
-    std::vector<const MenuEntry*> siblings;
-    for (const MenuEntry& e : items)
-        if (e.depth == target->depth && !e.text.empty() && e.path.rfind(parent + ">", 0) == 0 &&
-            e.path.find('>', parent.size() + 1) == std::string::npos)
-            siblings.push_back(&e);
-    int sharing = 0;
-    size_t index = 0;
-    for (size_t i = 0; i < siblings.size(); ++i) {
-        std::string k = MenuKeys(items, siblings[i]->path);
-        if (!keys.empty() && !k.empty() && k.back() == keys.back()) ++sharing;
-        if (siblings[i] == target) index = i;
-    }
-    if (!keys.empty() && sharing == 1) return ChooseMenu(frame, keys);
-    std::string parentKeys = MenuKeys(items, parent);
-    if (parentKeys.empty() || !ChooseMenu(frame, parentKeys)) return false;
-    for (size_t i = 0; i < index; ++i) PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    return WaitUntil([&] { return WaitForPopupMenu(0, frame) == nullptr; }, 10000);
 }
 
 void ConsoleSession::ClickControl(HWND dialog, int id) {

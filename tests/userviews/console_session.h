@@ -23,8 +23,9 @@ public:
     HWND Main() const { return main_; }
     ConsoleProcess& Console() { return console_; }
 
-    // The MDI child whose title starts with prefix (the newest when several), waiting up to ms.
-    HWND WaitForReportWindow(const std::string& prefix, DWORD ms = 30000);
+    // The MDI child whose title starts with prefix (or, anywhere, holds it; the newest when
+    // several), waiting up to ms.
+    HWND WaitForReportWindow(const std::string& prefix, DWORD ms = 30000, bool anywhere = false);
     // The visible list view of a window that shows at least minRows rows, waiting up to ms.
     HWND WaitForTable(HWND window, int minRows = 1, DWORD ms = 30000);
     // Answers the report options dialog that a report command opened: the view chosen and
@@ -39,10 +40,6 @@ private:
     HWND main_ = nullptr;
 };
 
-// Chooses a menu item of the frame's menu bar by its path ("Reports>Top Sites") as a user does
-// with the keyboard: by its underlined letter, or, when a neighbour shares it, by the arrow keys
-// from the menu's first item and Enter.
-bool ChooseMenuPath(HWND frame, const std::string& path);
 
 // Descendants of a window, depth first, that satisfy a test.
 std::vector<HWND> FindChildren(HWND parent, const std::function<bool(HWND)>& test);

@@ -81,7 +81,7 @@ protected:
 
 TEST_F(PopupsUser, UsersTableNameAndMainDestination) {
     ASSERT_TRUE(session_.Started());
-    HWND list = OpenTable("Reports>Top Talker", "Top Talker", "Top Talker");
+    HWND list = OpenTable("Reports>Top Talker...", "Top Talker", "Top Talker");
     ASSERT_NE(list, nullptr);
     // Name, Time, Volume, Main Destination.
     EXPECT_EQ(RightClickCell(session_.Main(), list, 0, 0), kUserPop);
@@ -93,13 +93,13 @@ TEST_F(PopupsUser, UsersTableNameAndMainDestination) {
 
 TEST_F(PopupsUser, SitesAndIpTables) {
     ASSERT_TRUE(session_.Started());
-    HWND sites = OpenTable("Reports>Top Sites", "Top Sites", "Top Sites");
+    HWND sites = OpenTable("Reports>Top Sites...", "Top Sites", "Top Sites");
     ASSERT_NE(sites, nullptr);
     EXPECT_EQ(RightClickCell(session_.Main(), sites, 0, 0), kSitePop);
 
     // Reports > IP Table (its underlined letter is Site Detail's too: by the arrow keys).
     ASSERT_TRUE(BringToFront(session_.Main()));
-    ASSERT_TRUE(ChooseMenuPath(session_.Main(), "Reports>IP Table"));
+    ASSERT_TRUE(ChooseMenuPath(session_.Main(), "Reports>IP Table..."));
     ConsoleBox range;
     ASSERT_TRUE(session_.Console().WaitForDialog("Select Time Range", range));
     ASSERT_TRUE(BringToFront(range.wnd));
@@ -119,7 +119,7 @@ TEST_F(PopupsUser, SitesAndIpTables) {
 
 TEST_F(PopupsUser, AccessLogNameAndUrlCellsAlsoScrolledSideways) {
     ASSERT_TRUE(session_.Started());
-    HWND users = OpenTable("Reports>Top Talker", "Top Talker", "Top Talker");
+    HWND users = OpenTable("Reports>Top Talker...", "Top Talker", "Top Talker");
     ASSERT_NE(users, nullptr);
     // The first user's popup: Access Log (Detail), the fourth item, by the arrow keys.
     RECT rc{};
@@ -130,7 +130,7 @@ TEST_F(PopupsUser, AccessLogNameAndUrlCellsAlsoScrolledSideways) {
     ASSERT_NE(popup, nullptr);
     for (int i = 0; i < 4; ++i) PressKey(VK_DOWN);
     PressKey(VK_RETURN);
-    HWND window = session_.WaitForReportWindow(" Report for ");
+    HWND window = session_.WaitForReportWindow(" Report for ", 30000, true);
     ASSERT_NE(window, nullptr) << "no access log window";
     HWND log = session_.WaitForTable(window, 3);
     ASSERT_NE(log, nullptr);

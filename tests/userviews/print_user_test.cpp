@@ -78,7 +78,7 @@ void PrintTopSites(const char* name, const char* address, EchoPeriod echo) {
 
     // Reports > Top Sites, as a table of the last week.
     ASSERT_TRUE(BringToFront(main));
-    ASSERT_TRUE(ChooseMenuPath(main, "Reports>Top Sites"));
+    ASSERT_TRUE(ChooseMenuPath(main, "Reports>Top Sites..."));
     ASSERT_TRUE(session.AnswerOptions("Top Sites", IDC_VIEW_TABLE, IDC_LAST_WEEK));
     HWND report = session.WaitForReportWindow("Top Sites");
     ASSERT_NE(report, nullptr) << "no report window";
