@@ -42,11 +42,23 @@ bool ParseLoggedText(const std::string& line, RequestWords& w) {
                        &w.subMode, &w.scheme) == 12;
 }
 
-std::vector<std::string> ReportLines(const std::string& log) {
+// The report requests of the log. The Main View refreshes on its own every 60 s, with its
+// interval of 300 s (report windows here have the Refresh preference's 0): its requests are left
+// out unless asked for.
+std::vector<std::string> ReportLines(const std::string& log, bool withMainView = false) {
     std::vector<std::string> lines;
     std::ifstream in(log);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" code=1 ") != std::string::npos) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" code=1 ") == std::string::npos) continue;
+        size_t at = line.find("text=\"");
+        unsigned command = 0, interval = 0;
+        int start = 0, end = 0;
+        if (!withMainView && at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 6, "%u %d:%d:%u", &command, &start, &end, &interval) == 4 &&
+            interval == 300)
+            continue;
+        lines.push_back(line);
+    }
     return lines;
 }
 
@@ -245,7 +257,7 @@ protected:
         main_ = console_->WaitForWindow(kTitle);
         ASSERT_NE(main_, nullptr) << "the main window did not open";
         // The Main View asks first.
-        ASSERT_TRUE(WaitUntil([&] { return !ReportLines(log_).empty(); })) << "the Main View sent no request";
+        ASSERT_TRUE(WaitUntil([&] { return !ReportLines(log_, true).empty(); })) << "the Main View sent no request";
         ASSERT_TRUE(BringToFront(main_));
     }
     void TearDown() override {
@@ -476,7 +488,7 @@ TEST_F(ReportMenus, EveryReportOpensThroughItsMenuPath) {
     // Configure on the Main View bar asks again with OK: the Main View sends its new request.
     HWND configure = ChildWithId(main_, 32827, "Button");
     ASSERT_NE(configure, nullptr);
-    size_t before = ReportLines(log_).size();
+    size_t before = ReportLines(log_, true).size();
     RECT r{};
     GetClientRect(configure, &r);
     ASSERT_TRUE(BringToFront(main_));
@@ -484,7 +496,7 @@ TEST_F(ReportMenus, EveryReportOpensThroughItsMenuPath) {
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (dialog = FrontDialog(main_, console_->Pid())) != nullptr; }, 15000));
     ClickOk(dialog);
-    EXPECT_TRUE(WaitUntil([&] { return ReportLines(log_).size() > before; })) << "Configure sent no new request";
+    EXPECT_TRUE(WaitUntil([&] { return ReportLines(log_, true).size() > before; })) << "Configure sent no new request";
 
     EXPECT_TRUE(sheet.Save("report_menus"));
 }
