@@ -607,6 +607,12 @@ void CToolFrame::PostNcDestroy() {
     CFrameWnd::PostNcDestroy();
 }
 
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+END_MESSAGE_MAP()
+
+void CChildFrame::OnFileClose() { PostMessage(WM_CLOSE); }
+
 void CChildFrame::OnMDIActivate(bool activate, CWnd* activated, CWnd* deactivated) {
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
     if (activate && !m_menuPruned) {

@@ -110,7 +110,11 @@ class CChildFrame : public CMDIChildWnd {
 
 public:
     void OnMDIActivate(bool activate, CWnd* activated, CWnd* deactivated) override;
+    // File > Close: the report window closes, and its document with it.
+    void OnFileClose();
     int m_menuPruned = 0;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // Deletes the menu items of the report families that this build leaves out from the

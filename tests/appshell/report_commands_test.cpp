@@ -52,7 +52,7 @@ TEST(ConsoleReportCommands, OptionsDialogChoicesReachTheService) {
 
     // Traffic types overview with both protocols: the IP and the IPX request.
     PostMessageA(main, WM_COMMAND, 32903, 0);
-    ASSERT_TRUE(console.WaitForDialog("Report", box));
+    ASSERT_TRUE(console.WaitForDialog("Traffic Types Overview", box));
     ConsoleProcess::Click(box.wnd, IDOK);
     std::string one = service.WaitForReport("32903 ", 0);
     std::string two = service.WaitForReport("32903 ", 1);
