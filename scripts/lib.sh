@@ -52,6 +52,13 @@ dvg_wineprefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
   fi
+  # Wine's own fonts (Marlett for the caption buttons, Tahoma, MS Sans Serif): this Wine loads
+  # only the prefix's Fonts folder and fontconfig's fonts, so they are put into the prefix.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/* "$fonts"/
+  fi
   wineserver -p
   DVG_WINEPREFIX_STARTED=1
   # Start Wine's own background processes now, detached from our output: a test started first
