@@ -34,6 +34,8 @@ constexpr int kRefreshSeconds = 10;
 constexpr DWORD kQuietMs = 25000;
 constexpr DWORD kAnswerMs = 5000;  // a window that does not answer a message this long hangs
 
+// The node filter dialog: it holds the write lock while it is open.
+constexpr UINT kNodeFilter = 32839;
 // Five report commands of different kinds: users, access log, events, timeline, days.
 constexpr UINT kCommands[] = {32828, 32887, 32896, 32862, 32834};
 
@@ -152,6 +154,24 @@ public:
             lastBox_ = w;
         }
         return any;
+    }
+
+    // The node filter dialog takes the write lock as it opens and gives it back on Cancel: opened
+    // and cancelled, with every box on the way answered. Whether the dialog showed.
+    bool LockAndCancel(UINT command) {
+        PostMessageA(main_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        bool seen = false;
+        DWORD start = GetTickCount(), calm = GetTickCount();
+        while (GetTickCount() - start < 60000 && console_.Running()) {
+            if (AnswerBoxes(IDCANCEL)) {
+                seen = true;
+                calm = GetTickCount();
+            } else if (GetTickCount() - calm > (seen ? 2000u : 15000u)) {
+                break;
+            }
+            Sleep(100);
+        }
+        return seen;
     }
 
     // False (with a failure) when the console ended or a window does not answer.
@@ -315,7 +335,7 @@ TEST(FaultSoak, ConsoleOutlastsRandomFaults) {
     DWORD phaseStart = GetTickCount();
     std::map<UINT, DWORD> lastSeen;
     size_t scanned = faultStart;
-    DWORD lastReport = GetTickCount();
+    DWORD lastReport = GetTickCount(), lastLock = GetTickCount();
     while (GetTickCount() - phaseStart < DWORD(faultSeconds) * 1000) {
         if (GetTickCount() - lastReport > 15000) {
             lastReport = GetTickCount();
@@ -342,6 +362,10 @@ TEST(FaultSoak, ConsoleOutlastsRandomFaults) {
             w.opened = GetTickCount();
             ++reopened;
             SendMessageA(client, WM_MDITILE, MDITILE_VERTICAL, 0);
+        }
+        if (GetTickCount() - lastLock > 30000) {
+            soak.LockAndCancel(kNodeFilter);
+            lastLock = GetTickCount();
         }
         Sleep(500);
     }
@@ -376,6 +400,7 @@ TEST(FaultSoak, ConsoleOutlastsRandomFaults) {
     size_t reopenedLine = ReadLines(log).size();
     ASSERT_TRUE(waitAnswered(reopenedLine, 60000, missing)) << "no report after the faults, first "
                                                             << (missing.empty() ? 0 : *missing.begin());
+    EXPECT_TRUE(soak.LockAndCancel(kNodeFilter)) << "the node filter did not open after the faults";
     const long cleanSeconds = std::max(60L, faultSeconds / 5);
     Memory cleanStartMemory = Sample(console.Pid());
     std::vector<Memory> samples{cleanStartMemory};
@@ -394,9 +419,12 @@ TEST(FaultSoak, ConsoleOutlastsRandomFaults) {
     std::vector<std::string> lines = ReadLines(log);
     std::map<std::string, int> faults;
     std::set<std::string> held;  // connections holding the lock
+    int granted = 0, grantedClean = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (Field(lines[i], "reply") == "held")
+        if (Field(lines[i], "reply") == "held") {
             held.insert(Field(lines[i], "conn"));
+            ++(i >= cleanStart ? grantedClean : granted);
+        }
         else
             held.erase(Field(lines[i], "conn"));
         if (i < faultStart) continue;
@@ -413,6 +441,8 @@ TEST(FaultSoak, ConsoleOutlastsRandomFaults) {
         }
     }
     EXPECT_TRUE(held.empty()) << "a write lock was left held by connection " << *held.begin();
+    EXPECT_GT(grantedClean, 0) << "no write lock after the faults";
+    std::printf("write locks granted: %d under faults, %d after\n", granted, grantedClean);
     std::printf("faults injected (%zu requests and connections logged in the fault phase):\n", cleanStart - faultStart);
     for (auto& [kind, n] : faults) std::printf("  %-12s %d\n", kind.c_str(), n);
     std::printf("report windows opened again under faults: %zu (%zu still waiting for an answer, %zu failed)\n",
