@@ -16,6 +16,7 @@
 #include "app/dvg_view.h"
 #include "app/timeline_view.h"
 #include "app/frame_rules.h"
+#include "app/ip_address.h"
 #include "app/log_file.h"
 #include "app/login.h"
 #include "app/main_frame.h"
@@ -26,6 +27,7 @@
 #include "app/tip_of_day.h"
 #include "app/user_profile.h"
 #include "chart/chart_control.h"
+#include "client/lead_bytes_win32.h"
 #include "client/login_request.h"
 #include "client/report_socket.h"
 #include "client/write_lock.h"
@@ -85,8 +87,9 @@ DWORD PlatformId() {
 }
 
 // Only the dotted address 127.0.0.1 is this machine; any other address or a host name
-// (even this machine's own name) is a remote service.
-bool ServerIsLocal() { return inet_addr(g_serverAddress) == htonl(INADDR_LOOPBACK); }
+// (even this machine's own name) is a remote service. The About box reads it the same way, so
+// "127.1" or "0x7f.0.0.1" count as remote for both.
+bool ServerIsLocal() { return IsLocalServerAddress(g_serverAddress); }
 
 std::string HelpFilePath() {
     char path[MAX_PATH] = "";
@@ -166,6 +169,8 @@ BOOL CDvgApp::InitInstance() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     ReadCurrencySettings();
+    // Replies are cut at character boundaries of the system's code page.
+    UseSystemLeadBytes();
     g_showNumRows = ReadShowNumRows();
     WSADATA wsa;
     WSAStartup(MAKEWORD(1, 1), &wsa);

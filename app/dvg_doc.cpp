@@ -58,8 +58,7 @@ BOOL CDvgDoc::OnOpenDocument(const char* path) {
 }
 
 void CDvgDoc::OnIdle() {
-    IdleRefresh();
-    CDocument::OnIdle();
+    if (IdleRefresh()) CDocument::OnIdle();
 }
 
 void CDvgDoc::OnRefresh() { Refresh(); }

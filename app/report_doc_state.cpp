@@ -27,6 +27,7 @@ ReportDocState::ReportDocState(CDvgDoc* self)
 }
 
 ReportDocState::~ReportDocState() {
+    *m_alive = false;
     // Gone before the queries are deleted: their completion finds no document.
     LiveDocuments().erase(m_self);
     delete m_result;
@@ -48,9 +49,8 @@ void ReportDocState::DeletePending() {
     delete second;
 }
 
-void ReportDocState::IdleRefresh() {
-    if (RefreshDue(m_nextRefresh, DvgTime()))
-        Refresh();
+bool ReportDocState::IdleRefresh() {
+    return !RefreshDue(m_nextRefresh, DvgTime()) || Refresh();
 }
 
 void ReportDocState::StartQuery(DVGReportData* data) {
@@ -62,14 +62,14 @@ void ReportDocState::StartQuery(DVGReportData* data) {
         StartedQueries().erase(data);
 }
 
-void ReportDocState::Refresh() {
+bool ReportDocState::Refresh() {
     uint32_t now = DvgTime();
     if (!m_isMainView) {
         if (m_errorSeen)
-            return;
+            return true;
         if (g_runningReports >= g_maxRunningReports) {
             m_nextRefresh = now + kBusyRetry;
-            return;
+            return true;
         }
     }
     if (m_request.reportKind == 6 && m_request.refreshInterval != 0)
@@ -77,20 +77,26 @@ void ReportDocState::Refresh() {
     if (m_pending || m_secondPending) {
         if (!(m_errorSeen && m_allArrived)) {
             m_nextRefresh = now + kPendingRetry;
-            return;
+            return true;
         }
         m_errorSeen = 0;
         DeletePending();
     }
-    if (m_isMainView && NodeCounterShown())
-        m_nodeCount = FetchNodeCount();
+    if (m_isMainView && NodeCounterShown()) {
+        // A nested request: a session end answered inside it may close and free this document.
+        std::shared_ptr<bool> alive = m_alive;
+        int count = FetchNodeCount();
+        if (!*alive)
+            return false;
+        m_nodeCount = count;
+    }
     m_stale = 0;
     m_firstArrived = m_secondArrived = m_allArrived = 0;
 
     RestrictToLoginGroup(m_request);
     m_pending = CreateReportData(m_request, m_self);
     if (!m_pending)
-        return;
+        return true;
     if (m_hasSecond) {
         RestrictToLoginGroup(m_secondRequest);
         m_secondPending = CreateReportData(m_secondRequest, m_self);
@@ -98,7 +104,7 @@ void ReportDocState::Refresh() {
             DVGReportData* first = m_pending;
             m_pending = nullptr;
             delete first;
-            return;
+            return true;
         }
         StartQuery(m_secondPending);
     }
@@ -108,6 +114,7 @@ void ReportDocState::Refresh() {
         StartQuery(m_pending);
     ++m_refreshCount;
     m_nextRefresh = NextRefreshTime(now, m_request.refreshInterval, m_refreshCount);
+    return true;
 }
 
 static bool SameShape(const ReportRequest& a, const ReportRequest& b) {

@@ -4,6 +4,7 @@
 // Portable: no Windows header.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "client/report_data.h"
 #include "client/report_request.h"
@@ -16,10 +17,12 @@ public:
     ReportDocState(const ReportDocState&) = delete;
     ReportDocState& operator=(const ReportDocState&) = delete;
 
-    // Refreshes when the next refresh time has come.
-    void IdleRefresh();
-    // The refresh engine (View > Refresh, the Main View bar's Refresh button, the idle step).
-    void Refresh();
+    // Refreshes when the next refresh time has come. False when the document was closed and
+    // freed meanwhile (the node-count fetch runs a nested message loop): touch nothing of it then.
+    bool IdleRefresh();
+    // The refresh engine (View > Refresh, the Main View bar's Refresh button, the idle step);
+    // false as for IdleRefresh.
+    bool Refresh();
     // Completion of a query (g_reportCompleteHook): document null or not a live document counts
     // as none. The running count is lowered only for queries that this engine started.
     static void Complete(CDvgDoc* document, DVGReportData* data, int code);
@@ -60,6 +63,8 @@ private:
     static void StartQuery(DVGReportData* data);
     void DeletePending();
     CDvgDoc* m_self;
+    // Cleared by the destructor.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Report queries started by the engine and not yet completed (tests).

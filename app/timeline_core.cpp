@@ -225,18 +225,14 @@ std::string RangeTitle(const std::string& tmpl, uint32_t lastSlotTime) {
     return out;
 }
 
-GraphScale ScaleOf(const SlotRing& ring) {
+GraphScale ScaleOfTotals(uint32_t least, uint32_t most) {
     GraphScale g;
-    if (ring.filled() == 0) return g;
-    uint32_t most = 0, least = 0xFFFFFFFFu;
-    for (int i = 0; i < ring.filled(); ++i) {
-        most = std::max(most, ring.TotalAt(i));
-        least = std::min(least, ring.TotalAt(i));
-    }
     if (!(most > 0 && most > least)) return g;
+    // The step's own "%.0f" text decides: 9.2 shows as "9" and becomes 10, 9.6 as "10" and
+    // becomes 20.
     double step = double(most - least) / 5.0;
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f", std::ceil(step));
+    std::snprintf(text, sizeof text, "%.0f", step);
     size_t n = std::strlen(text);
     int lead = text[0] - '0';
     step = (lead + 1) * std::pow(10.0, double(n - 1));
@@ -244,6 +240,16 @@ GraphScale ScaleOf(const SlotRing& ring) {
     g.bottom = std::floor(double(least) / step) * step;
     if (g.top - g.bottom < 5) g.top = g.bottom + 5;
     return g;
+}
+
+GraphScale ScaleOf(const SlotRing& ring) {
+    if (ring.filled() == 0) return GraphScale{};
+    uint32_t most = 0, least = 0xFFFFFFFFu;
+    for (int i = 0; i < ring.filled(); ++i) {
+        most = std::max(most, ring.TotalAt(i));
+        least = std::min(least, ring.TotalAt(i));
+    }
+    return ScaleOfTotals(least, most);
 }
 
 Layout MakeLayout(int h, int c, bool hasTitle) {

@@ -120,6 +120,8 @@ struct GraphScale {
     double top = kFixedRangeTop;
 };
 GraphScale ScaleOf(const SlotRing& ring);
+// The same from the smallest and largest slot total.
+GraphScale ScaleOfTotals(uint32_t least, uint32_t most);
 
 // Layout measures from text height H and the width c of 25 "a".
 struct Layout {

@@ -63,22 +63,3 @@ int BuildStoreAlertPayload(const AlertRecord& alert, unsigned char* payload) {
     WriteAlertRecord(alert, payload + 2);
     return 2 + kAlertRecordSize;
 }
-
-int ParseAlertAnswer(const char* data, int length, bool more, uint32_t& answer) {
-    FixedReply reply(4);
-    int rc = reply.Frame(data, length, more);
-    if (rc == RC_OK)
-        answer = GetU32LE(reply.Bytes());
-    return rc;
-}
-
-int ParseNextAlertReply(const char* data, int length, bool more, uint32_t& answer,
-                        AlertRecord& alert) {
-    FixedReply reply(4 + kAlertRecordSize);
-    int rc = reply.Frame(data, length, more);
-    if (rc == RC_OK) {
-        answer = GetU32LE(reply.Bytes());
-        ReadAlertRecord(reply.Bytes() + 4, alert);
-    }
-    return rc;
-}

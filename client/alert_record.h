@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/reply_upload.h"
+
 constexpr int kAlertRecordSize = 132;
 
 #pragma pack(push, 4)
@@ -36,11 +38,17 @@ int BuildCountAlertsPayload(unsigned char* payload);                         // 
 int BuildNextAlertPayload(uint32_t previousId, unsigned char* payload);      // code 20
 int BuildStoreAlertPayload(const AlertRecord& alert, unsigned char* payload);  // code 21
 
-// Replies: 19 and 21 a raw u32; 20 a raw u32 and the record. Each returns the result code
-// (kReplyContinue while nothing has arrived); the record is replaced only on success.
-int ParseAlertAnswer(const char* data, int length, bool more, uint32_t& answer);
-int ParseNextAlertReply(const char* data, int length, bool more, uint32_t& answer,
-                        AlertRecord& alert);
+// Replies: 19 and 21 a raw u32 (RawAnswerReply); 20 a raw u32 and the record.
+class NextAlertReply : public FixedReply {
+public:
+    NextAlertReply() : FixedReply(4 + kAlertRecordSize) {}
+    uint32_t Answer() const { return U32LE(0); }
+    // The next alert, once the reply has succeeded (else the record stays as it was).
+    void Record(AlertRecord& alert) const {
+        if (Succeeded())
+            ReadAlertRecord(Bytes() + 4, alert);
+    }
+};
 
 // Shared by the raw double fields of records.
 void PutDoubleLE(unsigned char* p, double v);

@@ -10,10 +10,24 @@ int CAlertRequest::BuildPayload(unsigned char* payload, bool) {
     }
 }
 
+void CAlertRequest::BeginAttempt() {
+    m_answerReply = RawAnswerReply();
+    m_nextReply = NextAlertReply();
+}
+
 int CAlertRequest::ParseReply(char* data, int length, bool more) {
-    if (m_code == REQ_GET_NEXT_ALERT)
-        return ParseNextAlertReply(data, length, more, m_answer, *m_record);
-    return ParseAlertAnswer(data, length, more, m_answer);
+    if (m_code == REQ_GET_NEXT_ALERT) {
+        int rc = m_nextReply.Frame(data, length, more);
+        if (rc == RC_OK) {
+            m_answer = m_nextReply.Answer();
+            m_nextReply.Record(*m_record);
+        }
+        return rc;
+    }
+    int rc = m_answerReply.Frame(data, length, more);
+    if (rc == RC_OK)
+        m_answer = m_answerReply.Answer();
+    return rc;
 }
 
 namespace {

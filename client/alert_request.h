@@ -11,10 +11,15 @@ public:
 
     int BuildPayload(unsigned char* payload, bool firstFrame) override;
     int ParseReply(char* data, int length, bool more) override;
+    void BeginAttempt() override;
 
     uint16_t m_code;
     AlertRecord* m_record;  // the caller's: sent (21), first word sent and filled (20)
     uint32_t m_answer = 0;
+
+private:
+    RawAnswerReply m_answerReply;
+    NextAlertReply m_nextReply;
 };
 
 uint32_t CountAlerts();

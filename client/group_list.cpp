@@ -63,10 +63,9 @@ bool CGroupList::MoreToSend() const {
 int CGroupList::ParseReply(char* data, int length, bool more) {
     if (m_code == REQ_GET_GROUPS)
         return m_data.Frame(data, length, more);
-    FixedReply reply(4);
-    int rc = reply.Frame(data, length, more);
+    int rc = m_storeReply.Frame(data, length, more);
     if (rc == RC_OK)
-        m_answer = GetU32LE(reply.Bytes());
+        m_answer = m_storeReply.Answer();
     return rc;
 }
 
@@ -75,6 +74,7 @@ void CGroupList::BeginAttempt() {
         m_data.Begin();
         return;
     }
+    m_storeReply = RawAnswerReply();
     m_upload = std::make_unique<UploadFramer>(REQ_STORE_GROUPS, kGroupsMinFree);
     m_data.BuildUpload(*m_upload);
 }

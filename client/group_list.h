@@ -52,4 +52,5 @@ public:
 private:
     void ReleaseLock();
     std::unique_ptr<UploadFramer> m_upload;
+    RawAnswerReply m_storeReply;
 };

@@ -1,6 +1,5 @@
 #include "client/rename_request.h"
 
-#include "client/reply_fixed.h"
 #include "client/write_lock.h"
 
 int CRenameRequest::BuildPayload(unsigned char* payload, bool) {
@@ -8,7 +7,10 @@ int CRenameRequest::BuildPayload(unsigned char* payload, bool) {
 }
 
 int CRenameRequest::ParseReply(char* data, int length, bool more) {
-    return ParseRenameReply(data, length, more, m_answer);
+    int rc = m_reply.Frame(data, length, more);
+    if (rc == RC_OK)
+        m_answer = m_reply.Answer();
+    return rc;
 }
 
 uint32_t RenameNode(int32_t nodeId, uint32_t attribute, const char* name) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "client/protocol.h"
-#include "client/reply_upload.h"
 
 int BuildRenamePayload(int32_t nodeId, uint32_t attribute, const char* name,
                        unsigned char* payload) {
@@ -20,29 +19,9 @@ int BuildRenamePayload(int32_t nodeId, uint32_t attribute, const char* name,
     return 2 + n + int(nameLength) + 1;
 }
 
-int ParseRenameReply(const char* data, int length, bool more, uint32_t& answer) {
-    FixedReply reply(4);
-    int rc = reply.Frame(data, length, more);
-    if (rc == RC_OK)
-        answer = GetU32LE(reply.Bytes());
-    return rc;
-}
-
 int BuildGetResponseLimitsPayload(unsigned char* payload) {
     PutU16BE(payload, REQ_GET_RESPONSE_LIMITS);
     return 2;
-}
-
-int ParseResponseLimitsReply(const char* data, int length, bool more, uint32_t& answer,
-                             uint32_t words[3]) {
-    FixedReply reply(16);
-    int rc = reply.Frame(data, length, more);
-    if (rc == RC_OK) {
-        answer = GetU32LE(reply.Bytes());
-        for (int i = 0; i < 3; ++i)
-            words[i] = GetU32LE(reply.Bytes() + 4 + 4 * i);
-    }
-    return rc;
 }
 
 int BuildSetResponseLimitsPayload(const uint32_t words[3], unsigned char* payload) {

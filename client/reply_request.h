@@ -5,7 +5,8 @@
 //
 //   class CCountRequest : public CFamilyRequest {
 //       int BuildPayload(unsigned char* p, bool) override { PutU16BE(p, 19); return 2; }
-//       int ParseReply(char* d, int n, bool more) override { return ParseAlertAnswer(d, n, more, m_answer); }
+//       int ParseReply(char* d, int n, bool more) override { return m_reply.Frame(d, n, more); }
+//       RawAnswerReply m_reply;
 //   };
 //   CCountRequest dlg;
 //   if (dlg.Run() == 1) use(dlg.m_answer);

@@ -61,10 +61,10 @@ int ListReply::Frame(char* data, int length, bool more) {
 
 int FixedReply::Frame(const char* data, int length, bool more) {
     if (ended_)
-        return RC_EXTRA_DATA;
+        return result_;
     if (length > 0) {
         if (have_)
-            return End(RC_EXTRA_DATA);
+            return End(overlong_);
         if (length >= 5 && std::memcmp(data, "Error", 5) == 0) {
             std::string copy(data, size_t(length));
             return End(ParseErrorReply(copy.data(), length));
@@ -72,15 +72,18 @@ int FixedReply::Frame(const char* data, int length, bool more) {
         if (length < size_)
             return End(RC_BAD_RESPONSE);
         if (length > size_)
-            return End(RC_EXTRA_DATA);
+            return End(overlong_);
         bytes_.assign(data, data + length);
         have_ = true;
-        // The answer is whole: the request ends here, without waiting for the close.
-        return End(RC_OK);
     }
+    // Whole only once the reply has ended: what follows the answer must be seen first.
     if (!more)
-        return End(RC_INCOMPLETE);
+        return End(have_ ? RC_OK : RC_INCOMPLETE);
     return kReplyContinue;
+}
+
+uint32_t FixedReply::U32LE(int offset) const {
+    return offset + 4 <= int(bytes_.size()) ? GetU32LE(bytes_.data() + offset) : 0;
 }
 
 int ParseHexAnswer(char* data, int length, bool more, uint32_t& answer) {

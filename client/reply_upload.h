@@ -61,22 +61,36 @@ private:
     int result_ = kReplyContinue;
 };
 
-// A reply of fixed size in one frame (raw answers and records): the first frame with data
-// must hold at least `size` bytes (else 12) and no more (else 14); it ends the reply with 0 at
-// once. The end of the reply before any data is 15.
+// A reply of fixed size (raw answers and records): the first frame with data must hold at least
+// `size` bytes (else 12) and no more (else `overlong`: 14, or 12 where any other length is
+// malformed). The reply succeeds only when it ends (an empty frame or the close) after that
+// frame; data in a later frame is `overlong` too. The end of the reply before any data is 15.
 class FixedReply {
 public:
-    explicit FixedReply(int size) : size_(size) {}
+    explicit FixedReply(int size, int overlong = RC_EXTRA_DATA) : size_(size), overlong_(overlong) {}
+    // kReplyContinue while the reply goes on, else its result code.
     int Frame(const char* data, int length, bool more);
+    // The bytes, once the reply has succeeded.
     const unsigned char* Bytes() const { return bytes_.data(); }
+    uint32_t U32LE(int offset) const;
     bool Ended() const { return ended_; }
+    bool Succeeded() const { return ended_ && result_ == RC_OK; }
 
 private:
-    int End(int code) { ended_ = true; return code; }
+    int End(int code) { ended_ = true; result_ = code; return code; }
     int size_;
+    int overlong_;
     bool have_ = false;
     bool ended_ = false;
+    int result_ = kReplyContinue;
     std::vector<unsigned char> bytes_;
+};
+
+// A raw little-endian u32 answer alone (codes 19, 21 and the end of a group upload).
+class RawAnswerReply : public FixedReply {
+public:
+    RawAnswerReply() : FixedReply(4) {}
+    uint32_t Answer() const { return U32LE(0); }
 };
 
 // A reply of one hexadecimal number (the answer to codes 3, 4, 5 and 13). It ends with the

@@ -435,9 +435,11 @@ int DVGReportData::ParseSiteEntry(char*& cursor, int& remaining) {
     int n = NextToken(cursor, remaining, token);
     if (n < 0)
         return 0;
+    // The address is dotted text; anything else is no entry (not a silent 0.0.0.0).
     uint32_t address = 0;
-    if (n > 0 && ParseDottedAddress(token, n, address))
-        entry.ipAddress = address;
+    if (!ParseDottedAddress(token, n, address))
+        return 0;
+    entry.ipAddress = address;
     n = NextToken(cursor, remaining, token);
     if (n == 12) {
         for (int i = 0; i < 6; ++i) {

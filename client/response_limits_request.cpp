@@ -1,18 +1,17 @@
 #include "client/response_limits_request.h"
 
-#include "client/reply_fixed.h"
 
 int CResponseLimitsRequest::BuildPayload(unsigned char* payload, bool) {
     return BuildGetResponseLimitsPayload(payload);
 }
 
 int CResponseLimitsRequest::ParseReply(char* data, int length, bool more) {
-    uint32_t words[3];
-    int rc = ParseResponseLimitsReply(data, length, more, m_answer, words);
+    int rc = m_reply.Frame(data, length, more);
     if (rc == RC_OK) {
-        m_record->reserved = words[0];
-        m_record->upperMs = words[1];
-        m_record->lowerMs = words[2];
+        m_answer = m_reply.Answer();
+        m_record->reserved = m_reply.Word(0);
+        m_record->upperMs = m_reply.Word(1);
+        m_record->lowerMs = m_reply.Word(2);
     }
     return rc;
 }

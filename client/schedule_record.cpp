@@ -93,14 +93,12 @@ int ScheduleReply::Frame(char* data, int length, bool more) {
         if (remaining < fixed)
             return RC_BAD_RESPONSE;
         answer_ = GetU32BE(reinterpret_cast<unsigned char*>(cursor));
-        if (!withRecord) {
-            // The answer is whole: the request ends here.
-            return remaining > fixed ? RC_EXTRA_DATA : RC_OK;
-        }
-        ReadScheduleHead(reinterpret_cast<unsigned char*>(cursor) + 4, scratch_);
+        if (withRecord)
+            ReadScheduleHead(reinterpret_cast<unsigned char*>(cursor) + 4, scratch_);
         cursor += fixed;
         remaining -= fixed;
-        state_ = 1;
+        // A bare answer is whole at once, but the reply's end must still be seen.
+        state_ = withRecord ? 1 : 3;
     }
     while (remaining > 0) {
         if (state_ == 3)

@@ -132,6 +132,11 @@ void CAsyncSocket::Unregister() {
         // Drop what is still queued for this object.
         MSG msg;
         while (PeekMessageA(&msg, g_notifyWnd, m_notifyMessage, m_notifyMessage, PM_REMOVE)) {
+            // A filtered peek still hands out a pending quit; it must reach the message loop.
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
         }
     }
     m_notifyMessage = 0;

@@ -1,5 +1,7 @@
 #include "framework/doc_template.h"
 
+#include <algorithm>
+
 #include "framework/res_string.h"
 #include "framework/view.h"
 
@@ -123,7 +125,11 @@ void CDocManager::CloseAllDocuments() {
 void CDocManager::ForEachDocument(const std::function<void(CDocument*)>& fn) {
     for (CDocTemplate* t : m_templates) {
         std::vector<CDocument*> docs = t->GetDocuments();
-        for (CDocument* d : docs) fn(d);
+        for (CDocument* d : docs) {
+            // fn may run a nested message loop in which documents are closed and freed.
+            const std::vector<CDocument*>& live = t->GetDocuments();
+            if (std::find(live.begin(), live.end(), d) != live.end()) fn(d);
+        }
     }
 }
 

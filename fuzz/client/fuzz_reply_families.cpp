@@ -65,14 +65,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     default: {
-        uint32_t answer, words[3];
-        AlertRecord a{};
-        for (auto& f : in.frames) {
-            ParseNextAlertReply(f.data(), int(f.size()), true, answer, a);
-            ParseRenameReply(f.data(), int(f.size()), true, answer);
-            ParseResponseLimitsReply(f.data(), int(f.size()), true, answer, words);
-            ParseHexAnswer(f.data(), int(f.size()), true, answer);
+        // Each fixed reply over the same frames, to its end.
+        NextAlertReply next;
+        RenameReply rename;
+        ResponseLimitsReply limits;
+        FixedReply* replies[] = {&next, &rename, &limits};
+        for (FixedReply* reply : replies) {
+            int rc = kReplyContinue;
+            for (auto& f : in.frames)
+                if ((rc = reply->Frame(f.data(), int(f.size()), true)) != kReplyContinue)
+                    break;
+            if (rc == kReplyContinue)
+                rc = reply->Frame(nullptr, 0, false);
+            if (rc == 0 && reply == &next) {
+                AlertRecord a{};
+                next.Record(a);
+            }
         }
+        uint32_t answer;
+        for (auto& f : in.frames)
+            ParseHexAnswer(f.data(), int(f.size()), true, answer);
         break;
     }
     }

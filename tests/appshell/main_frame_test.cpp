@@ -12,15 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "app/clock.h"
+#include "app/config_names.h"
 #include "app/dvg_app.h"
 #include "app/dvg_doc.h"
 #include "app/frame_rules.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
+#include "app/user_profile.h"
 #include "framework/doc_template.h"
 #include "framework/message_box.h"
 #include "res/resource.h"
 #include "standins/service_server.h"
+#include "user_input.h"
 
 namespace {
 constexpr const char kAddress[] = "127.0.0.7";
@@ -102,6 +106,8 @@ public:
         g_winHelpHook = [](HWND, const char*, UINT command, DWORD_PTR data) {
             g_helpCalls.push_back({command, data});
         };
+        // The network tip has its own test; no other test may meet it after 20 s.
+        WriteUserProfileInt(kProfileOptions, kProfileNetworkTip, 0);
         theApp.m_hInstance = GetModuleHandleA(nullptr);
         theApp.m_cmdLine = "/nologo";  // no splash, no tip of the day
         ASSERT_TRUE(theApp.InitInstance());
@@ -657,7 +663,87 @@ TEST(MainFrame, ToolbarFloatsAndDocksAtTheTop) {
 }
 
 namespace {
+uint32_t g_fakeNow = 0;
+uint32_t FakeNow() { return g_fakeNow; }
+
+// The question box of the network tip, answered with a real key press.
+struct TipBox {
+    WORD answer = 0;
+    int seen = 0;
+    std::string text;
+    int profileWhenAsked = -1;
+};
+TipBox g_tipBox;
+void CALLBACK AnswerTipBox(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = GetActiveWindow();
+    char cls[32] = "";
+    if (box) GetClassNameA(box, cls, sizeof cls);
+    if (!box || std::string(cls) != "#32770" || !IsWindowVisible(box) || g_tipBox.seen) return;
+    ++g_tipBox.seen;
+    char text[512] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    g_tipBox.text = text;
+    g_tipBox.profileWhenAsked = ReadUserProfileInt(kProfileOptions, kProfileNetworkTip, -1);
+    SetForegroundWindow(box);
+    PressKey(g_tipBox.answer);
+}
 }  // namespace
+
+// After more than 20 s of idle time the console asks once whether to see the configuration
+// tips, having written NetworkTip 0 first; Yes opens their help topic, No nothing.
+TEST(NetworkTip, OfferedOnceAfterTwentySecondsIdle) {
+    const WORD answers[] = {'Y', 'N'};
+    for (WORD answer : answers) {
+        WriteUserProfileInt(kProfileOptions, kProfileNetworkTip, 1);
+        g_networkTipState = 2;
+        g_firstIdleTime = 0;
+        g_fakeNow = 1700000000;
+        SetDvgClockForTests(&FakeNow, nullptr);
+        g_tipBox = TipBox{};
+        g_tipBox.answer = answer;
+        g_helpCalls.clear();
+        UINT_PTR timer = SetTimer(nullptr, 0, 100, AnswerTipBox);
+        Pump(300);  // the first idle pass notes its time
+        EXPECT_EQ(g_firstIdleTime, 1700000000u);
+        g_fakeNow += 20;
+        Pump(300);
+        EXPECT_EQ(g_tipBox.seen, 0) << "20 s are not yet more than 20 s";
+        g_fakeNow += 1;
+        EXPECT_TRUE(PumpUntil([] { return g_tipBox.seen > 0 && g_networkTipState == 0; }, 10000));
+        Pump(300);
+        g_fakeNow += 3600;
+        Pump(300);
+        KillTimer(nullptr, timer);
+        SetDvgClockForTests(nullptr, nullptr);
+        EXPECT_EQ(g_tipBox.seen, 1) << "offered once";
+        EXPECT_EQ(g_tipBox.text,
+                  "If your network has multiple IP subnets, switching or channeling hubs,\n"
+                  "more configuration tips are available under Help -> Configuration Tips.\n"
+                  "Would you like to see the Configuration Tips now?");
+        EXPECT_EQ(g_tipBox.profileWhenAsked, 0) << "written before the question";
+        EXPECT_EQ(ReadUserProfileInt(kProfileOptions, kProfileNetworkTip, -1), 0);
+        if (answer == 'Y') {
+            ASSERT_EQ(g_helpCalls.size(), 1u);
+            EXPECT_EQ(g_helpCalls[0].command, UINT(HELP_CONTEXT));
+            EXPECT_EQ(g_helpCalls[0].data, 80u);
+        } else {
+            EXPECT_TRUE(g_helpCalls.empty());
+        }
+    }
+    // A profile that says 0 is never asked.
+    g_networkTipState = 2;
+    g_firstIdleTime = 0;
+    g_tipBox = TipBox{};
+    g_fakeNow = 1700000000;
+    SetDvgClockForTests(&FakeNow, nullptr);
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, AnswerTipBox);
+    Pump(300);
+    g_fakeNow += 3600;
+    Pump(300);
+    KillTimer(nullptr, timer);
+    SetDvgClockForTests(nullptr, nullptr);
+    EXPECT_EQ(g_tipBox.seen, 0);
+}
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

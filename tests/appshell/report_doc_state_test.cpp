@@ -276,6 +276,35 @@ TEST_F(DocEngine, MainViewFetchesNodeCountOnlyWhileItsCounterShows) {
     main.m_pending->Finish(0);
 }
 
+// The node-count fetch runs a nested message loop; a session end answered there closes every
+// document. The refresh stops at once and starts nothing for the freed document.
+TEST_F(DocEngine, DocumentFreedDuringTheNodeCountFetchIsNotTouched) {
+    class ClosedDuringFetch : public TestDoc {
+    protected:
+        int FetchNodeCount() override {
+            delete this;
+            return 42;
+        }
+    };
+    for (bool idle : {false, true}) {
+        auto* main = new ClosedDuringFetch;
+        main->m_isMainView = 1;
+        Report(*main, 300);
+        main->counterShown = true;
+        size_t opened = g_opened.size();
+        EXPECT_FALSE(idle ? main->IdleRefresh() : main->Refresh());
+        EXPECT_EQ(g_opened.size(), opened) << "no query for a closed document";
+        EXPECT_EQ(g_runningReports, 0);
+    }
+    TestDoc kept;
+    kept.m_isMainView = 1;
+    Report(kept, 300);
+    kept.counterShown = true;
+    EXPECT_TRUE(kept.IdleRefresh());
+    EXPECT_EQ(kept.m_nodeCount, 10);
+    kept.m_pending->Finish(0);
+}
+
 TEST_F(DocEngine, RestrictedLoginSendsTheGroup) {
     g_loginRestriction = 0x7FFF0003;
     TestDoc doc;

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/protected_password.h"
 #include "console_process.h"
+#include "user_input.h"
 #include "standins/service_server.h"
 
 namespace {
@@ -16,7 +18,7 @@ constexpr const char kTitle[] = "Dorvale Vigilox";
 // The sample service on a loopback address of its own, port 16233 as the console expects.
 class Service {
 public:
-    explicit Service(const char* address) : server_(ServiceOptions{}) {
+    explicit Service(const char* address, const ServiceOptions& options = ServiceOptions{}) : server_(options) {
         std::string error;
         ok_ = server_.StartThread(address, 16233, &error);
         EXPECT_TRUE(ok_) << error;
@@ -32,6 +34,36 @@ private:
 
 std::string Config(const std::string& preferences, const std::string& more = "") {
     return "[Preferences]\r\n" + preferences + more;
+}
+
+std::vector<std::string> LogLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int ConnOf(const std::string& line) { return std::atoi(line.c_str() + line.find("conn=") + 5); }
+
+bool IsCode(const std::string& line, int code) {
+    return line.find(" code=" + std::to_string(code) + " ") != std::string::npos;
+}
+
+struct FindChild {
+    int id;
+    HWND found;
+};
+BOOL CALLBACK FindVisibleChild(HWND w, LPARAM lp) {
+    auto* f = reinterpret_cast<FindChild*>(lp);
+    if (GetDlgCtrlID(w) == f->id && IsWindowVisible(w)) f->found = w;
+    return f->found == nullptr;
+}
+
+// The visible child window with this control id, or null.
+HWND VisibleChild(HWND parent, int id) {
+    FindChild find{id, nullptr};
+    EnumChildWindows(parent, FindVisibleChild, reinterpret_cast<LPARAM>(&find));
+    return find.found;
 }
 
 // Closes the main window and waits for the process to end.
@@ -219,4 +251,84 @@ TEST(ConsoleStart, MainWindowScreenshot) {
     GetWindowRect(main, &r);
     EXPECT_GT(r.right - r.left, 300);
     EXPECT_EQ(CloseConsole(console, main), 0u);
+}
+
+// Only the dotted address 127.0.0.1 is this machine. "127.1" and "0x7f.0.0.1" reach the same
+// loopback service but count as remote, as the About box says: no data library is looked for.
+TEST(ConsoleStart, LoopbackInOtherSpellingsIsARemoteServer) {
+    Service service("127.0.0.1");
+    int n = 0;
+    for (std::string address : {"127.1", "0x7f.0.0.1"}) {
+        ConsoleProcess console("spelling" + std::to_string(++n), false);  // no data library
+        console.WriteFile("dvg.cfg", Config("DVGServer=" + address + "\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n"));
+        ASSERT_TRUE(console.Start());
+        HWND main = console.WaitForWindow(kTitle, 30000);
+        ConsoleBox box;
+        EXPECT_FALSE(console.WaitForDialog("vurevid.dll", box, 100)) << address << ": " << box.text;
+        ASSERT_NE(main, nullptr) << address << " was taken for this machine";
+        EXPECT_EQ(CloseConsole(console, main), 0u);
+    }
+}
+
+// The Main View fetches the node count, while its counter shows, in a nested request of its
+// idle refresh. The end of the session answered inside that request closes the document; when
+// the node list comes back the freed document starts no report, and the console ends cleanly.
+TEST(ConsoleStart, SessionEndDuringTheNodeCountFetch) {
+    const char* run = std::getenv("DVG_RUN_DIR");
+    ASSERT_NE(run, nullptr);
+    ServiceOptions options;
+    options.logFile = std::string(run) + "/nodefetch-service.log";
+    options.scriptFile = std::string(run) + "/nodefetch-service.script";
+    std::remove(options.logFile.c_str());
+    std::ofstream(options.scriptFile, std::ios::trunc) << "code=7 delay=6000\n";
+    Service service("127.0.0.8", options);
+    ConsoleProcess console("nodefetch", false);
+    // A Main View refreshed every 10 s; no network tip in the way.
+    console.WriteFile("dvg.cfg", Config("DVGServer=127.0.0.8\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n",
+                                        "[Reports]\r\nMainView=32817 -3600:0:10 4 d0000 1 0 0 1:3:5 -1 0 0 10 0 0\r\n"));
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Dorvale\\Vigilox\\Options", 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD zero = 0;
+    RegSetValueExA(key, "NetworkTip", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+    RegCloseKey(key);
+    ASSERT_TRUE(console.Start());
+    HWND main = console.WaitForWindow(kTitle);
+    ASSERT_NE(main, nullptr);
+    // Ctrl+Alt+U shows the node counter.
+    ASSERT_TRUE(BringToFront(main));
+    PressKey('U', MOD_CONTROL | MOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return VisibleChild(main, 1118) != nullptr; }, 10000))
+        << "the node counter did not show";
+    // The next idle refresh fetches the node list, which the service holds back: the request
+    // shows its progress window after 2 s.
+    ConsoleBox progress;
+    ASSERT_TRUE(console.WaitForDialog("Contacting Server", progress, 30000));
+    // The session ends meanwhile: both messages are answered inside the nested request.
+    DWORD_PTR agreed = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed));
+    EXPECT_EQ(agreed, 1u);
+    SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed);
+    EXPECT_EQ(console.Wait(), 0u) << "the console did not end cleanly";
+    // The node list's connection is logged once it is closed.
+    int fetch = 0;
+    WaitUntil(
+        [&] {
+            for (const std::string& line : LogLines(options.logFile))
+                if (IsCode(line, 7)) fetch = ConnOf(line);
+            return fetch != 0;
+        },
+        20000);
+    ASSERT_NE(fetch, 0) << "no node list was asked for";
+    // Nothing more connected for the closed Main View: no report query after the node list.
+    auto later = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : LogLines(options.logFile))
+            if (ConnOf(line) > fetch) found.push_back(line);
+        return found;
+    };
+    WaitUntil([&] { return !later().empty(); }, 2000);
+    std::vector<std::string> stray = later();
+    EXPECT_TRUE(stray.empty()) << "the closed Main View connected again: " << stray[0];
 }

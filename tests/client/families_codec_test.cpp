@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,17 @@ using namespace std::string_literals;
 namespace {
 // Feeds whole frames to a list reply and ends it: the result code.
 int FeedList(ListReply& reply, const std::vector<std::string>& frames) {
+    for (const std::string& f : frames) {
+        std::vector<char> buffer(f.begin(), f.end());
+        int rc = reply.Frame(buffer.data(), int(buffer.size()), true);
+        if (rc != kReplyContinue)
+            return rc;
+    }
+    return reply.Frame(nullptr, 0, false);
+}
+
+// Feeds whole frames to a fixed reply and ends it: the result code.
+int RunFixed(FixedReply& reply, const std::vector<std::string>& frames) {
     for (const std::string& f : frames) {
         std::vector<char> buffer(f.begin(), f.end());
         int rc = reply.Frame(buffer.data(), int(buffer.size()), true);
@@ -507,25 +520,21 @@ TEST(AlertRecordTest, LayoutAndReplies) {
 
     std::string reply = "\x04\0\0\0"s + std::string(reinterpret_cast<const char*>(raw), 132);
     reply[4 + 8 + 31] = 'x';  // a text without its NUL
+    NextAlertReply parsed;
+    ASSERT_EQ(RunFixed(parsed, {reply}), RC_OK);
     AlertRecord got{};
-    uint32_t answer = 0;
-    ASSERT_EQ(ParseNextAlertReply(reply.data(), int(reply.size()), true, answer, got), RC_OK);
-    EXPECT_EQ(answer, 4u);
+    parsed.Record(got);
+    EXPECT_EQ(parsed.Answer(), 4u);
     EXPECT_EQ(got.windowEnd, 1020u);
     EXPECT_EQ(got.text[31], 0);
     EXPECT_DOUBLE_EQ(got.threshold, 1.5);
 
+    NextAlertReply cut;
+    EXPECT_EQ(RunFixed(cut, {reply.substr(0, 100)}), RC_BAD_RESPONSE);
     AlertRecord kept{};
     kept.id = 77;
-    EXPECT_EQ(ParseNextAlertReply(reply.data(), 100, true, answer, kept), RC_BAD_RESPONSE);
+    cut.Record(kept);
     EXPECT_EQ(kept.id, 77u) << "a failed reply leaves the record as it was";
-    std::string longer = reply + "x";
-    EXPECT_EQ(ParseNextAlertReply(longer.data(), int(longer.size()), true, answer, kept),
-              RC_EXTRA_DATA);
-    EXPECT_EQ(ParseAlertAnswer(nullptr, 0, false, answer), RC_INCOMPLETE);
-    EXPECT_EQ(ParseAlertAnswer("\x02\0\0\0", 4, true, answer), RC_OK);
-    EXPECT_EQ(answer, 2u);
-    EXPECT_EQ(ParseAlertAnswer("Error:13:", 9, true, answer), RC_PERMISSION_DENIED);
 }
 
 namespace {
@@ -620,6 +629,9 @@ TEST(ScheduleTest, ReplyFaults) {
     const Case cases[] = {
         {"count", REQ_COUNT_SCHEDULES, {"\0\0\0\x03"s}, RC_OK},
         {"count with extra", REQ_COUNT_SCHEDULES, {"\0\0\0\x03x"s}, RC_EXTRA_DATA},
+        {"count, extra frame", REQ_COUNT_SCHEDULES, {"\0\0\0\x03"s, "Extra:1:\0"s}, RC_EXTRA_DATA},
+        {"delete, extra frame", REQ_DELETE_SCHEDULE, {"\0\0\0\x01"s, "x"s}, RC_EXTRA_DATA},
+        {"delete", REQ_DELETE_SCHEDULE, {"\0\0\0\x01"s}, RC_OK},
         {"head cut", REQ_GET_NEXT_SCHEDULE, {"\0\0\0\x01"s + h.substr(0, 50)}, RC_BAD_RESPONSE},
         {"ids missing", REQ_GET_NEXT_SCHEDULE, {"\0\0\0\x01"s + h + text + "\0"s}, RC_INCOMPLETE},
         {"text without NUL", REQ_STORE_SCHEDULE, {"\0\0\0\x01"s + h + text}, RC_BAD_RESPONSE},
@@ -655,21 +667,62 @@ TEST(RenameTest, PayloadAndReply) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(payload), size_t(n)), Code(REQ_RENAME_NODE) + "5,0,\0"s);
     std::string huge(2100, 'n');
     EXPECT_EQ(BuildRenamePayload(5, 0, huge.c_str(), payload), -1);
-    uint32_t answer = 0;
-    EXPECT_EQ(ParseRenameReply("\x01\0\0\0", 4, true, answer), RC_OK);
-    EXPECT_EQ(answer, 1u);
-    EXPECT_EQ(ParseRenameReply("\x01\0\0\0\0", 5, true, answer), RC_EXTRA_DATA)
-        << "5 bytes are no answer";
-    EXPECT_EQ(ParseRenameReply("\x01\0", 2, true, answer), RC_BAD_RESPONSE);
+    RenameReply reply;
+    ASSERT_EQ(RunFixed(reply, {"\x01\0\0\0"s}), RC_OK);
+    EXPECT_EQ(reply.Answer(), 1u);
 }
 
 TEST(ResponseLimitsTest, Reply) {
-    uint32_t answer = 0, words[3] = {9, 9, 9};
-    std::string reply = "\x01\0\0\0" "\x07\0\0\0" "\xE8\x03\0\0" "\xC8\0\0\0"s;
-    ASSERT_EQ(ParseResponseLimitsReply(reply.data(), 16, true, answer, words), RC_OK);
-    EXPECT_EQ(words[1], 1000u);
-    EXPECT_EQ(words[2], 200u);
-    uint32_t kept[3] = {1, 2, 3};
-    EXPECT_EQ(ParseResponseLimitsReply(reply.data(), 12, true, answer, kept), RC_BAD_RESPONSE);
-    EXPECT_EQ(kept[0], 1u);
+    ResponseLimitsReply reply;
+    ASSERT_EQ(RunFixed(reply, {"\x01\0\0\0" "\x07\0\0\0" "\xE8\x03\0\0" "\xC8\0\0\0"s}), RC_OK);
+    EXPECT_EQ(reply.Answer(), 1u);
+    EXPECT_EQ(reply.Word(1), 1000u);
+    EXPECT_EQ(reply.Word(2), 200u);
+}
+
+// Every fixed reply succeeds only once the reply has ended: what follows it is seen first. A
+// rename reply of any other length than 4 is malformed.
+TEST(FixedRepliesTest, SucceedOnlyAtTheEndOfTheReply) {
+    const std::string four = "\x02\0\0\0"s;
+    const std::string limits = four + std::string(12, '\x01');
+    const std::string alert = four + std::string(132, '\0');
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<FixedReply>()> make;
+        std::vector<std::string> frames;
+        int result;
+    };
+    auto raw = [] { return std::unique_ptr<FixedReply>(new RawAnswerReply); };
+    auto rename = [] { return std::unique_ptr<FixedReply>(new RenameReply); };
+    auto limit = [] { return std::unique_ptr<FixedReply>(new ResponseLimitsReply); };
+    auto next = [] { return std::unique_ptr<FixedReply>(new NextAlertReply); };
+    const Case cases[] = {
+        {"answer", raw, {four}, RC_OK},
+        {"answer, extra frame", raw, {four, "Extra:1:\0"s}, RC_EXTRA_DATA},
+        {"answer, extra bytes", raw, {four + "x"}, RC_EXTRA_DATA},
+        {"answer cut", raw, {"\x02\0"s}, RC_BAD_RESPONSE},
+        {"answer missing", raw, {}, RC_INCOMPLETE},
+        {"answer error", raw, {"Error:13:"s}, RC_PERMISSION_DENIED},
+        {"rename", rename, {four}, RC_OK},
+        {"rename of 5 bytes", rename, {four + "\0"s}, RC_BAD_RESPONSE},
+        {"rename of 2 bytes", rename, {"\x01\0"s}, RC_BAD_RESPONSE},
+        {"rename, extra frame", rename, {four, "x"s}, RC_BAD_RESPONSE},
+        {"limits", limit, {limits}, RC_OK},
+        {"limits, extra frame", limit, {limits, "Extra:1:\0"s}, RC_EXTRA_DATA},
+        {"limits cut", limit, {limits.substr(0, 12)}, RC_BAD_RESPONSE},
+        {"next alert", next, {alert}, RC_OK},
+        {"next alert, extra frame", next, {alert, "x"s}, RC_EXTRA_DATA},
+        {"next alert, extra bytes", next, {alert + "x"}, RC_EXTRA_DATA},
+        {"next alert cut", next, {alert.substr(0, 100)}, RC_BAD_RESPONSE},
+    };
+    for (const Case& c : cases) {
+        auto reply = c.make();
+        EXPECT_EQ(RunFixed(*reply, c.frames), c.result) << c.name;
+    }
+    // The answer alone is not yet a success.
+    RawAnswerReply waiting;
+    std::string bytes = four;
+    EXPECT_EQ(waiting.Frame(bytes.data(), 4, true), kReplyContinue);
+    EXPECT_EQ(waiting.Frame(nullptr, 0, false), RC_OK);
+    EXPECT_EQ(waiting.Answer(), 2u);
 }

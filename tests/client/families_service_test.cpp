@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -401,6 +402,58 @@ TEST_F(FamiliesTest, FaultyRepliesEndInTheErrorBox) {
         EXPECT_EQ(boxes_[0], std::string("Error processing server request: ") + c.text + ".")
             << c.script;
     }
+}
+
+// A fixed answer followed by more data is no success: the request waits for the reply's end.
+TEST_F(FamiliesTest, FixedAnswersFollowedByMoreDataFail) {
+    LoginAsAdmin();
+    ScheduleRecord schedule{};
+    ASSERT_NE(GetNextSchedule(schedule), 0u);
+    ASSERT_TRUE(theWriteLock.Lock(nullptr));
+    const std::string extra = "Response incorrectly formatted (contains extra data)";
+    struct Case {
+        const char* script;
+        std::function<bool()> succeeds;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"code=8 extra\n", [] { return CountSchedules() != 0; }, extra},
+        {"code=11 extra\n", [&] { return DeleteSchedule(schedule.id) != 0; }, extra},
+        {"code=18 extra\n", [] { return RenameNode(1, 0, "Front desk") != 0; },
+         "Response incorrectly formatted"},
+        {"code=19 extra\n", [] { return CountAlerts() != 0; }, extra},
+        {"code=20 extra\n", [] { AlertRecord a{}; return GetNextAlert(a) != 0; }, extra},
+        {"code=21 extra\n",
+         [] {
+             AlertRecord a{};
+             std::strcpy(a.text, "Extra");
+             return StoreAlert(a) != 0;
+         },
+         extra},
+        {"code=22 extra\n", [] { ResponseLimits l{}; return GetResponseLimits(l) != 0; }, extra},
+        {"code=15 extra\n",
+         [] {
+             CGroupList groups;
+             if (!groups.Load(true))
+                 return true;
+             groups.AddGroup("Extra");
+             return groups.Save();
+         },
+         extra},
+    };
+    for (const Case& c : cases) {
+        SetScript(c.script);
+        boxes_.clear();
+        EXPECT_FALSE(c.succeeds()) << c.script;
+        ASSERT_EQ(boxes_.size(), 1u) << c.script;
+        EXPECT_EQ(boxes_[0], "Error processing server request: " + c.text + ".") << c.script;
+    }
+    // Without the fault the same requests succeed.
+    SetScript("");
+    boxes_.clear();
+    EXPECT_NE(CountAlerts(), 0u);
+    EXPECT_NE(RenameNode(1, 0, "Front desk"), 0u);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(FamiliesTest, RetryAfterAFailureStartsAFreshAttempt) {

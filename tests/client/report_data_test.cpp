@@ -409,6 +409,11 @@ TEST_F(ReportDataTest, MalformedNodeTables) {
         {"name without NUL", std::string("Sites:1:") + "abc", RC_BAD_RESPONSE},
         {"id missing", std::string("Sites:1:") + Z("a") + ":", RC_BAD_RESPONSE},
         {"category cut", std::string("Sites:1:") + Z("a") + "5:1.2.3.4::1", RC_BAD_RESPONSE},
+        {"address empty", std::string("Sites:1:") + Z("a") + "5:::1:", RC_BAD_RESPONSE},
+        {"address a host name", std::string("Sites:1:") + Z("a") + "5:gateway::1:", RC_BAD_RESPONSE},
+        {"address of three parts", std::string("Sites:1:") + Z("a") + "5:10.0.1::1:", RC_BAD_RESPONSE},
+        {"address of five parts", std::string("Sites:1:") + Z("a") + "5:10.0.0.1.2::1:", RC_BAD_RESPONSE},
+        {"address with a blank part", std::string("Sites:1:") + Z("a") + "5:10..0.1::1:", RC_BAD_RESPONSE},
         {"second header", std::string("Sites:1:") + Z("Sites") + "5:1.2.3.4::1:" + "Sites:0:", RC_EXTRA_DATA},
         {"count too large", std::string("Sites:FFFFFFFF:"), RC_NO_MEMORY},
     };

@@ -213,6 +213,33 @@ TEST(TimelineGraph, Scale) {
     EXPECT_GT(h.top, 2.0);
 }
 
+// The step is a fifth of the span, its "%.0f" text's leading digit plus one at that text's
+// power of ten; the top is the next multiple above the largest total.
+TEST(TimelineGraph, ScaleOfTotals) {
+    struct Case {
+        uint32_t least, most;
+        double bottom, top;
+    } const cases[] = {
+        {0, 46, 0, 50},          // step 9.2 shows as "9": 10
+        {0, 12, 0, 15},          // 2.4 shows as "2": 3
+        {0, 45, 0, 50},          // 9 exactly: 10
+        {0, 48, 0, 60},          // 9.6 shows as "10": 20
+        {0, 50, 0, 60},          // 10: 20, and a top strictly above 50
+        {100, 146, 100, 150},    // the bottom is the multiple at or below the smallest
+        {33, 79, 30, 80},
+        {0, 1234, 0, 1500},      // 246.8 shows as "247": 300
+        {0, 4999, 0, 6000},      // 999.8 shows as "1000": 2000
+        {0, 2, 0, 5},            // 0.4 shows as "0": 1, the range widened to 5
+        {0, 0, 0, 1000000},      // all idle: the fixed range
+        {7, 7, 0, 1000000},      // nothing between smallest and largest
+    };
+    for (const Case& c : cases) {
+        GraphScale g = ScaleOfTotals(c.least, c.most);
+        EXPECT_EQ(g.bottom, c.bottom) << c.least << " to " << c.most;
+        EXPECT_EQ(g.top, c.top) << c.least << " to " << c.most;
+    }
+}
+
 TEST(TimelineLayout, MeasuresPagesAndBars) {
     Layout l = MakeLayout(15, 150, true);
     EXPECT_EQ(l.leftMargin, 6);
