@@ -100,6 +100,10 @@ SortKey MakeSortKey(const SortRule& rule, bool special, uint32_t position, const
 // Strict order of two keys under a rule (true: a goes before b).
 bool SortKeyLess(const SortRule& rule, const SortKey& a, const SortKey& b);
 
+// The order of the rows after a sort by a column under a rule (the order SortKeyLess gives):
+// entry i is the old place of the row that goes to place i. Keys are made once per row.
+std::vector<uint32_t> SortedRowOrder(const std::vector<const TableRow*>& rows, size_t column, const SortRule& rule);
+
 // Sorts the rows of a table by a column as the list control does: records the column, picks the
 // rule from the column's header; special rows stay last in their order. Returns whether there
 // were rows (a column that cannot be sorted by changes nothing but is still recorded).

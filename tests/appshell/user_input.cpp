@@ -233,7 +233,7 @@ bool ChooseMenu(HWND frame, const std::string& keys) {
     return WaitUntil([&] { return count() == 0; }, 10000);
 }
 
-void MouseClick(HWND wnd, POINT client, bool right, bool doubleClick) {
+void MouseMove(HWND wnd, POINT client) {
     POINT p = client;
     ClientToScreen(wnd, &p);
     SetCursorPos(p.x, p.y);
@@ -244,6 +244,10 @@ void MouseClick(HWND wnd, POINT client, bool right, bool doubleClick) {
     move.mi.dy = LONG((p.y * 65536LL + 32768) / GetSystemMetrics(SM_CYSCREEN));
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &move, sizeof move);
+}
+
+void MouseClick(HWND wnd, POINT client, bool right, bool doubleClick) {
+    MouseMove(wnd, client);
     for (int n = 0; n < (doubleClick ? 2 : 1); ++n) {
         INPUT in[2]{};
         in[0].type = in[1].type = INPUT_MOUSE;

@@ -27,6 +27,9 @@ bool ChooseMenu(HWND frame, const std::string& keys);
 
 // A click at a point of wnd's client area (left or right button, once or twice).
 void MouseClick(HWND wnd, POINT client, bool right = false, bool doubleClick = false);
+// The mouse moved to a point of wnd's client area, no button pressed (say, away from a tool
+// tip before a picture is taken).
+void MouseMove(HWND wnd, POINT client);
 
 // Menus ------------------------------------------------------------------------------------
 struct MenuEntry {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/format.h"
 #include "app/reports/report_list_ctrl.h"
@@ -152,6 +153,48 @@ TEST_F(ReportListTest, SortsEveryColumnKindWithSpecialRowsLast) {
     EXPECT_GE(LeadingNumber(list.GetItemText(0, 2)), int64_t(4096) * 990);
     list.SortByColumn(1);
     EXPECT_GE(list.GetItemText(0, 1), list.GetItemText(1, 1));
+}
+
+// The name column sorts in the order of the byte-wise multibyte compare (the ANSI code page 1252
+// here): digits, upper case, lower case, then accented letters; equal names keep their order, the
+// total row stays last. Read back through the control and through list messages alike.
+TEST_F(ReportListTest, NameSortKeepsTheTextCompareOrder) {
+    ReportTable t;
+    t.AddCatalogueColumn(TXT_COL_NAME);
+    t.AddCatalogueColumn(TXT_COL_VOLUME);
+    const char* names[] = {"bob", "Alice", "\xC9mile", "9 Lives", "alice", "10 Downing", "\xE9" "cole", "Zed",
+                           "\xE0 la carte", "bob", "Bob", "a"};
+    for (int i = 0; i < int(std::size(names)); ++i)
+        t.AppendRow(i, names[i]);
+    t.SetCell(t.AppendRow(kSpecialRow, "Total"), 1, "1 KB");
+    list.ShowTable(t);
+    LVITEMA select{};
+    select.stateMask = select.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list.m_hWnd, LVM_SETITEMSTATE, 7, LPARAM(&select));  // "Zed"
+    ASSERT_EQ(list.SortByColumn(0), 1);
+    EXPECT_EQ(list.m_descending, 0);
+    EXPECT_EQ(SendMessageA(list.m_hWnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 4) << "the selection follows its row";
+    const std::vector<std::string> want = {"10 Downing", "9 Lives", "Alice", "Bob", "Zed", "a", "alice", "bob", "bob",
+                                           "\xC9mile", "\xE0 la carte", "\xE9" "cole", "Total"};
+    EXPECT_EQ(ColumnTexts(0), want);
+    EXPECT_EQ(list.GetItemData(7), 0) << "equal names keep their order";
+    EXPECT_EQ(list.GetItemData(8), 9);
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        char text[64] = "";
+        LVITEMA it{};
+        it.mask = LVIF_TEXT | LVIF_PARAM;
+        it.iItem = i;
+        it.pszText = text;
+        it.cchTextMax = sizeof text;
+        ASSERT_TRUE(SendMessageA(list.m_hWnd, LVM_GETITEMA, 0, LPARAM(&it)));
+        EXPECT_EQ(text, want[size_t(i)]);
+        EXPECT_EQ(it.lParam, list.GetItemData(i));
+    }
+    // Typing a name's first letters selects its row, as in a list with items of its own.
+    LVFINDINFOA find{};
+    find.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.psz = "zE";
+    EXPECT_EQ(SendMessageA(list.m_hWnd, LVM_FINDITEMA, WPARAM(-1), LPARAM(&find)), 4);
 }
 
 TEST_F(ReportListTest, UnsortableColumnAndAccessLogKeepTheirOrder) {
