@@ -8,6 +8,7 @@
 // seed (default 1), printed so that a failing run can be replayed.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 // After windows.h.
 #include <psapi.h>
@@ -87,6 +88,28 @@ bool Responds(HWND wnd) {
     bool answered = SendMessageTimeoutA(wnd, WM_NULL, 0, 0, SMTO_BLOCK, kAnswerMs, &result) != 0;
     g_slowestAnswerMs = std::max(g_slowestAnswerMs, GetTickCount() - start);
     return answered || !IsWindow(wnd);
+}
+
+// A connection of the test's own from 127.0.0.12, made once the script is empty: the service
+// reads the script again as it accepts it, so every later connection is free of faults. Its
+// number, from the log (0 when it did not show).
+int MarkConnection(const std::string& log) {
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in local{}, remote{};
+    local.sin_family = remote.sin_family = AF_INET;
+    local.sin_addr.s_addr = inet_addr("127.0.0.12");
+    remote.sin_addr.s_addr = inet_addr(kAddress);
+    remote.sin_port = htons(16233);
+    bool made = bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                connect(s, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0;
+    closesocket(s);
+    WSACleanup();
+    for (DWORD start = GetTickCount(); made && GetTickCount() - start < 20000; Sleep(100))
+        for (const std::string& line : ReadLines(log))
+            if (line.find(" peer=127.0.0.12 ") != std::string::npos) return std::atoi(Field(line, "conn").c_str());
+    return 0;
 }
 
 struct Memory {
@@ -384,6 +407,10 @@ TEST(FaultSoak, ConsoleOutlastsRandomFaults) {
     // again. Then every window shows its report at every refresh while memory is sampled.
     writeScript("");
     const size_t cleanStart = ReadLines(log).size();
+    // Requests of the fault phase may still end (and be logged) later: a connection held without
+    // an answer is logged when it closes. Connections after the mark are the clean ones.
+    const int cleanConn = MarkConnection(log);
+    ASSERT_GT(cleanConn, 0) << "the service did not log the test's own connection";
     // The Main View may wait out the silence limit of a query that got no answer.
     std::set<UINT> quiet;
     DWORD cleanClock = GetTickCount();
@@ -437,7 +464,7 @@ TEST(FaultSoak, ConsoleOutlastsRandomFaults) {
         else
             held.erase(Field(lines[i], "conn"));
         if (i < faultStart) continue;
-        if (i >= cleanStart) {
+        if (std::atoi(Field(lines[i], "conn").c_str()) > cleanConn) {
             EXPECT_EQ(Field(lines[i], "fault"), "-") << "a fault after the faults stopped: " << lines[i];
             continue;
         }
@@ -453,7 +480,8 @@ TEST(FaultSoak, ConsoleOutlastsRandomFaults) {
     EXPECT_GT(grantedClean, 0) << "no write lock after the faults";
     std::printf("slowest answer of a window: %lu ms\n", g_slowestAnswerMs);
     std::printf("write locks granted: %d under faults, %d after\n", granted, grantedClean);
-    std::printf("faults injected (%zu requests and connections logged in the fault phase):\n", cleanStart - faultStart);
+    std::printf("faults injected (connections up to %d; %zu requests and connections logged in the fault phase):\n",
+                cleanConn, cleanStart - faultStart);
     for (auto& [kind, n] : faults) std::printf("  %-12s %d\n", kind.c_str(), n);
     std::printf("report windows opened again under faults: %zu (%zu still waiting for an answer, %zu failed)\n",
                 reopened, quietPending, quietFailed);
