@@ -42,11 +42,23 @@ bool ParseLoggedText(const std::string& line, RequestWords& w) {
                        &w.subMode, &w.scheme) == 12;
 }
 
-std::vector<std::string> ReportLines(const std::string& log) {
+// The report requests of the log. The Main View refreshes on its own every 60 s, with its
+// interval of 300 s (report windows here have the Refresh preference's 0): its requests are left
+// out unless asked for.
+std::vector<std::string> ReportLines(const std::string& log, bool withMainView = false) {
     std::vector<std::string> lines;
     std::ifstream in(log);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" code=1 ") != std::string::npos) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" code=1 ") == std::string::npos) continue;
+        size_t at = line.find("text=\"");
+        unsigned command = 0, interval = 0;
+        int start = 0, end = 0;
+        if (!withMainView && at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 6, "%u %d:%d:%u", &command, &start, &end, &interval) == 4 &&
+            interval == 300)
+            continue;
+        lines.push_back(line);
+    }
     return lines;
 }
 
@@ -245,7 +257,7 @@ protected:
         main_ = console_->WaitForWindow(kTitle);
         ASSERT_NE(main_, nullptr) << "the main window did not open";
         // The Main View asks first.
-        ASSERT_TRUE(WaitUntil([&] { return !ReportLines(log_).empty(); })) << "the Main View sent no request";
+        ASSERT_TRUE(WaitUntil([&] { return !ReportLines(log_, true).empty(); })) << "the Main View sent no request";
         ASSERT_TRUE(BringToFront(main_));
     }
     void TearDown() override {
@@ -402,6 +414,10 @@ TEST_F(ReportMenus, EveryReportOpensThroughItsMenuPath) {
             EXPECT_NE(FindMenuPath(reportBar, "File>Close"), nullptr) << "not the report windows' menu bar";
             EXPECT_EQ(ReportsPaths(reportBar), ReportsPaths(mainBar));
             for (const char* path : kPruned) EXPECT_EQ(FindMenuPath(reportBar, path), nullptr) << path;
+            // Every tool and help command stays reachable while a report window is active.
+            for (const char* path : {"Tools>Rating", "Tools>Groups...", "Tools>Node Filter...",
+                                     "Help>Tip of the Day...", "Help>Configuration Tips", "Help>Send us Feedback"})
+                EXPECT_NE(FindMenuPath(reportBar, path), nullptr) << path;
             // The Window menu lists the report window by its title.
             EXPECT_NE(FindMenuPath(reportBar, "Window>1 " + title), nullptr) << "Window>1 " << title;
         }
@@ -472,7 +488,7 @@ TEST_F(ReportMenus, EveryReportOpensThroughItsMenuPath) {
     // Configure on the Main View bar asks again with OK: the Main View sends its new request.
     HWND configure = ChildWithId(main_, 32827, "Button");
     ASSERT_NE(configure, nullptr);
-    size_t before = ReportLines(log_).size();
+    size_t before = ReportLines(log_, true).size();
     RECT r{};
     GetClientRect(configure, &r);
     ASSERT_TRUE(BringToFront(main_));
@@ -480,7 +496,7 @@ TEST_F(ReportMenus, EveryReportOpensThroughItsMenuPath) {
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (dialog = FrontDialog(main_, console_->Pid())) != nullptr; }, 15000));
     ClickOk(dialog);
-    EXPECT_TRUE(WaitUntil([&] { return ReportLines(log_).size() > before; })) << "Configure sent no new request";
+    EXPECT_TRUE(WaitUntil([&] { return ReportLines(log_, true).size() > before; })) << "Configure sent no new request";
 
     EXPECT_TRUE(sheet.Save("report_menus"));
 }
