@@ -282,7 +282,11 @@ BOOL CDvgApp::OnIdle(LONG count) {
         }
     }
     AfxGetDocManager()->ForEachDocument([](CDocument* d) {
-        if (auto* doc = dynamic_cast<CDvgDoc*>(d); doc && doc->m_pending) doc->m_pending->Poll();
+        auto* doc = dynamic_cast<CDvgDoc*>(d);
+        if (!doc) return;
+        // Each poll may complete its query; the document keeps a failed one pending.
+        if (doc->m_pending) doc->m_pending->Poll();
+        if (doc->m_secondPending) doc->m_secondPending->Poll();
     });
     BOOL more = CWinApp::OnIdle(count);
     if (count <= 0) AfxGetDocManager()->OnIdle();

@@ -1,5 +1,6 @@
 #include "client/report_data.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "app/settings.h"
@@ -9,6 +10,16 @@
 
 ReportConnection* (*g_openReportConnection)(DVGReportData* owner) = nullptr;
 void (*g_reportCompleteHook)(CDvgDoc* document, DVGReportData* data, int code) = nullptr;
+
+namespace {
+uint64_t SteadyClockMs() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+}  // namespace
+
+uint32_t g_reportSilenceLimitMs = 120000;
+uint64_t (*g_reportClockMs)() = SteadyClockMs;
 
 namespace {
 const ReportDataClass* g_kindClasses[kMaxReportKind + 1];
@@ -151,6 +162,7 @@ int DVGReportData::Start() {
     if (!mine || mine != GetReportDataClass(m_request.reportKind))
         return 0;
     Reset();
+    m_lastHeardMs = g_reportClockMs();
     ++g_runningReports;
     // A connection that fails at once reports through Finish, and the document may delete this
     // object when told: hold the completion until nothing here is used any more.
@@ -224,6 +236,7 @@ void DVGReportData::Deliver() {
 int DVGReportData::ParseFrame(char* data, unsigned length, int more) {
     if (m_finished)
         return 0;
+    m_lastHeardMs = g_reportClockMs();
     ++m_parseDepth;
     int result = Parse(data, length, more);
     --m_parseDepth;
@@ -235,8 +248,17 @@ int DVGReportData::ParseFrame(char* data, unsigned length, int more) {
 }
 
 void DVGReportData::Poll() {
-    if (m_connection)
-        m_connection->Drain();
+    if (!m_connection)
+        return;
+    if (!m_finished && g_reportClockMs() - m_lastHeardMs >= g_reportSilenceLimitMs) {
+        // Closed first: the document may delete this object when it is told.
+        ReportConnection* connection = m_connection;
+        m_connection = nullptr;
+        delete connection;
+        Finish(RC_CONNECTION_LOST);
+        return;
+    }
+    m_connection->Drain();  // may complete the query, and the document delete this
 }
 
 int DVGReportData::Fail(int code) {

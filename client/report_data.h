@@ -64,6 +64,12 @@ public:
 // while it is null a report query cannot connect (16).
 extern ReportConnection* (*g_openReportConnection)(DVGReportData* owner);
 
+// A service that answers a query with silence would hold its window pending for good: after this
+// long without a frame (from the start of the query or its last frame) the query ends with 11.
+extern uint32_t g_reportSilenceLimitMs;
+// The clock of that limit in milliseconds (a steady clock; tests set their own).
+extern uint64_t (*g_reportClockMs)();
+
 // Tells the owning document that a query has finished: CDvgDoc::OnRequestComplete(document, data,
 // code). The document may delete the report data from inside it. Called once per query, never
 // while the report data is still parsing (a result found inside Parse is passed on when Parse has
@@ -158,7 +164,8 @@ public:
     // Stores the owner, copies the request with its own id list (a list that cannot be allocated
     // leaves id count 0) and sets categories from scheme. Returns 1.
     int Init(const ReportRequest& request, CDvgDoc* document);
-    // The idle poll: reads what is waiting on the connection.
+    // The idle poll: reads what is waiting on the connection. A query that has heard nothing
+    // for g_reportSilenceLimitMs is closed and ends with "connection lost" (11).
     void Poll();
     // What the connection calls for each frame: Parse, then the deferred completion, so that the
     // document is told only when no parse code is left on the stack.
@@ -221,4 +228,5 @@ private:
     int m_parseDepth = 0;
     bool m_completionPending = false;
     int m_pendingCode = 0;
+    uint64_t m_lastHeardMs = 0;     // the start, then each frame (g_reportClockMs)
 };

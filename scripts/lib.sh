@@ -31,7 +31,7 @@ dvg_build_console() {
 }
 
 dvg_cleanup() {
-  if [ -n "${DVG_WINEPREFIX_STARTED:-}" ]; then WINEPREFIX=$build/win32/wineprefix wineserver -k 2>/dev/null || true; fi
+  if [ -n "${DVG_WINEPREFIX_STARTED:-}" ]; then WINEPREFIX=${DVG_WINEPREFIX:-$build/win32/wineprefix} wineserver -k 2>/dev/null || true; fi
   if [ -n "${DVG_XVFB_PID:-}" ]; then kill "$DVG_XVFB_PID" 2>/dev/null || true; fi
   local f
   for f in "$root"/scripts/test-env.d/*.stop; do [ -f "$f" ] && . "$f"; done
@@ -53,9 +53,10 @@ dvg_display() {
   fi
 }
 
-# The test prefix lives in the build tree; one wineserver is kept alive for the run.
+# The test prefix lives in the build tree (DVG_WINEPREFIX: another one, for a run beside the
+# tests); one wineserver is kept alive for the run.
 dvg_wineprefix() {
-  export WINEPREFIX=$build/win32/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=${DVG_WINEPREFIX:-$build/win32/wineprefix} WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "creating the Wine prefix in $WINEPREFIX (first run only)"
     wineboot -i >/dev/null 2>&1 || true

@@ -18,6 +18,22 @@ bool ParseNumber(const std::string& text, int base, long max, int* out) {
     return true;
 }
 
+// The next number of a rule's sequence (splitmix64: every seed gives a good sequence).
+uint64_t NextRandom(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int Below(uint64_t& state, int n) { return int(NextRandom(state) % uint64_t(n)); }
+
+// The acknowledged uploads: only they can be answered with NOACK.
+bool AcknowledgedUpload(int code) { return code == 3 || code == 4 || code == 5 || code == 15; }
+
+// Every code the service answers "Error" with, 0 and one it never defined.
+constexpr int kRandomErrors[] = {0, 1, 2, 3, 4, 5, 6, 17, 19, 20, 21, 0x7B};
+
 }  // namespace
 
 bool FaultActions::Any() const {
@@ -110,6 +126,8 @@ bool FaultScript::Parse(const std::string& text, std::string* error) {
         rule.line = number;
         bool any = false;
         bool selector = false;
+        bool seeded = false;
+        bool rates = false;
         while (words >> word) {
             any = true;
             size_t eq = word.find('=');
@@ -160,6 +178,23 @@ bool FaultScript::Parse(const std::string& text, std::string* error) {
                     a.cutFrame = true;
                 else
                     return fail("cut=entry or cut=frame");
+            } else if (!hasValue && key == "random") {
+                rule.random = true;
+            } else if (key == "seed") {
+                if (!number10(2147483647))
+                    return fail("bad seed");
+                rule.state = uint64_t(n);
+                seeded = true;
+            } else if (key == "rate") {
+                if (!number10(100))
+                    return fail("bad rate (0 to 100)");
+                rule.rate = n;
+                rates = true;
+            } else if (hasValue && key == "refuse") {
+                if (!number10(100))
+                    return fail("bad refuse rate (0 to 100)");
+                rule.refuseRate = n;
+                rates = true;
             } else if (!hasValue && key == "refuse") {
                 a.refuse = true;
             } else if (!hasValue && key == "drop") {
@@ -182,6 +217,22 @@ bool FaultScript::Parse(const std::string& text, std::string* error) {
         }
         if (!any)
             continue;
+        if (rule.random) {
+            FaultActions only;
+            only.delayMs = rule.actions.delayMs;
+            if (!seeded)
+                return fail("a random rule needs seed=");
+            if (rule.actions.Describe() != only.Describe())
+                return fail("a random rule takes no fixed action but delay=");
+            if (rules.size() >= 1000)
+                return fail("too many rules");
+            if (!rule.actions.delayMs)
+                rule.actions.delayMs = 3000;
+            rules.push_back(rule);
+            continue;
+        }
+        if (seeded || rates)
+            return fail("seed=, rate= and refuse=P go with random");
         if (!selector)
             return fail("a rule needs code= or conn=");
         if (!rule.actions.Any())
@@ -196,9 +247,42 @@ bool FaultScript::Parse(const std::string& text, std::string* error) {
     return true;
 }
 
+FaultActions FaultScript::RandomFault(FaultRule& r) {
+    FaultActions a;
+    // Kinds that do not fit the request are drawn again (the caller says which fit).
+    switch (Below(r.state, 13)) {
+    case 0: a.delayMs = 1 + Below(r.state, r.actions.delayMs); break;
+    case 1: a.drop = true; break;
+    case 2: a.never = true; break;
+    case 3: a.error = kRandomErrors[Below(r.state, int(sizeof kRandomErrors / sizeof kRandomErrors[0]))]; break;
+    case 4: a.badMagic = true; break;
+    case 5: a.badLetters = true; break;
+    case 6: a.badType = true; break;
+    case 7: a.longFrame = true; break;
+    case 8: a.cutEntry = true; break;
+    case 9: a.cutFrame = true; break;
+    case 10: a.extra = true; break;
+    case 11: a.noack = 1 + Below(r.state, 2); break;
+    default: a.dropLockMs = Below(r.state, 2000); break;
+    }
+    // Now and then a fault comes late as well.
+    if (!a.delayMs && Below(r.state, 4) == 0)
+        a.delayMs = 1 + Below(r.state, r.actions.delayMs);
+    return a;
+}
+
 FaultActions FaultScript::OnAccept(int conn) {
     FaultActions out;
     for (auto& r : rules_) {
+        if (r.random) {
+            if ((r.conn >= 0 && r.conn != conn) || (r.count >= 0 && r.used >= r.count) || !r.refuseRate)
+                continue;
+            if (Below(r.state, 100) < r.refuseRate) {
+                ++r.used;
+                out.refuse = true;
+            }
+            continue;
+        }
         if (!r.actions.refuse || r.conn != conn)
             continue;
         if (++r.seen < r.after || (r.count >= 0 && r.used >= r.count))
@@ -218,6 +302,22 @@ FaultActions FaultScript::OnRequest(int conn, int code) {
             continue;
         if (++r.seen < r.after || (r.count >= 0 && r.used >= r.count))
             continue;
+        if (r.random) {
+            if (Below(r.state, 100) >= r.rate)
+                continue;
+            FaultActions a;
+            for (;;) {
+                a = RandomFault(r);
+                if (a.noack && !AcknowledgedUpload(code))
+                    continue;
+                if (a.dropLockMs >= 0 && code != 16)
+                    continue;
+                break;
+            }
+            ++r.used;
+            out.Merge(a);
+            continue;
+        }
         ++r.used;
         out.Merge(r.actions);
     }

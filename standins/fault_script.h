@@ -22,6 +22,12 @@
 //     extra          add a frame of extra data after the complete reply
 //     noack=K        answer the K-th frame of an acknowledged upload with "NOACK", once
 //     drop-lock=MS   close the lock connection MS after granting the lock (code 16)
+// A random rule draws its faults from a seeded sequence, so a run can be replayed:
+//     random seed=N [rate=P] [refuse=P] [delay=MS]
+// rate=P: P percent of the matching requests get one fault drawn from every kind above (a delay
+// of up to MS, default 3000; an "Error" of every code the service sends; frame faults, cuts,
+// extra data, NOACK on uploads, dropped, unanswered and dropped lock connections); refuse=P:
+// P percent of the connections are refused as they are accepted. Selectors are optional.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -58,6 +64,11 @@ struct FaultRule {
     int seen = 0;               // matching requests so far
     int used = 0;               // times applied
     int line = 0;
+    // Random rules: percent of requests and of connections, the longest delay, the sequence.
+    bool random = false;
+    int rate = 50;
+    int refuseRate = 0;
+    uint64_t state = 0;
 };
 
 class FaultScript {
@@ -70,6 +81,9 @@ public:
     FaultActions OnAccept(int conn);
     // Actions for a request once its code is known; counts the request against the rules.
     FaultActions OnRequest(int conn, int code);
+
+    // The faults a random rule gives for one draw of its sequence (tests replay it).
+    static FaultActions RandomFault(FaultRule& rule);
 
 private:
     std::vector<FaultRule> rules_;

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(TrafficTypeTable::kMaxSectionBytes)) return 0;
-    TrafficTypeTable table;
+    // Built once: every load starts by clearing the table.
+    static TrafficTypeTable table;
     bool gave = table.LoadSection(std::string_view(reinterpret_cast<const char*>(data), size));
     int count = table.GetCount();
     int patterns = table.GetPatternCount();

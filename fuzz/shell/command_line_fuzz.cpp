@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <memory>
 
 #include "framework/command_line.h"
 
@@ -17,16 +19,20 @@ bool Same(const CCommandLineInfo& a, const CCommandLineInfo& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    text = text.substr(0, text.find('\0'));
-    CCommandLineInfo first;
-    ParseCommandLine(text.c_str(), first);
-    if (first.m_strFileName.size() > text.size()) std::abort();
-    CCommandLineInfo second;
+    // The text up to its first NUL, in a block of its own length: a read past the NUL is caught.
+    const void* nul = std::memchr(data, 0, size);
+    size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - data) : size;
+    std::unique_ptr<char[]> text(new char[length + 1]);
+    std::memcpy(text.get(), data, length);
+    text[length] = '\0';
+    // Both records are built once; each parse starts from a used one.
+    static CCommandLineInfo first, second;
+    ParseCommandLine(text.get(), first);
+    if (first.m_strFileName.size() > length) std::abort();
     second.m_bShowSplash = false;
     second.m_nShellCommand = CCommandLineInfo::FilePrint;
     second.m_strFileName = "left over";
-    ParseCommandLine(text.c_str(), second);
+    ParseCommandLine(text.get(), second);
     if (!Same(first, second)) std::abort();
     return 0;
 }

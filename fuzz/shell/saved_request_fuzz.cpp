@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "app/saved_request.h"
@@ -15,46 +14,65 @@ bool SameRequest(const ReportRequest& a, const ReportRequest& b) {
     if (FormatRequestHead(a) != FormatRequestHead(b) || a.idCount != b.idCount) return false;
     return a.idCount == 0 || std::memcmp(a.ids, b.ids, a.idCount * sizeof(uint32_t)) == 0;
 }
+
+constexpr int kInputKeys = 65;  // the input: the key and 64 continuation keys
+constexpr int kKeys = 200;      // saved again at 255 characters a value, it may take more
+const std::string kKey = "MainView";
+
+// The slot of "MainView" (0) or "MainView-N" (N + 1), -1 for any other key.
+int Slot(const std::string& k) {
+    if (k.compare(0, kKey.size(), kKey) != 0) return -1;
+    if (k.size() == kKey.size()) return 0;
+    if (k[kKey.size()] != '-' || k.size() > kKey.size() + 4) return -1;
+    int n = 0;
+    for (size_t i = kKey.size() + 1; i < k.size(); ++i) {
+        if (k[i] < '0' || k[i] > '9' || (i == kKey.size() + 1 && k[i] == '0' && k.size() > i + 1)) return -1;
+        n = n * 10 + (k[i] - '0');
+    }
+    return k.size() > kKey.size() + 1 && n + 1 < kKeys ? n + 1 : -1;
+}
+
+// Values by slot; a slot past `used` reads as a missing key.
+struct Values {
+    std::string value[kKeys];
+    int used = 0;
+    std::string Read(const std::string& k) const {
+        int slot = Slot(k);
+        return slot >= 0 && slot < used ? value[slot] : std::string();
+    }
+};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    std::map<std::string, std::string> values;
-    std::string key = "MainView";
-    int n = -1;
-    for (size_t start = 0; start <= text.size() && n < 64;) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        values[n < 0 ? key : key + "-" + std::to_string(n)] = text.substr(start, end - start);
-        ++n;
+    // Built once: the values keep their buffers from input to input.
+    static Values values, saved;
+    const char* text = reinterpret_cast<const char*>(data);
+    values.used = 0;
+    for (size_t start = 0; start <= size && values.used < kInputKeys;) {
+        const void* nl = std::memchr(text + start, '\n', size - start);
+        size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text) : size;
+        values.value[values.used++].assign(text + start, end - start);
         start = end + 1;
     }
-    auto read = [&](const std::string& k) {
-        auto it = values.find(k);
-        return it == values.end() ? std::string() : it->second;
-    };
+    auto read = [&](const std::string& k) { return values.Read(k); };
 
     ReportRequest request;
     request.commandId = 0xDEADBEEF;
     const std::string before = FormatRequestHead(request);
-    if (!RestoreSavedRequest(key, read, request)) {
+    if (!RestoreSavedRequest(kKey, read, request)) {
         // A refused text leaves the request as it was.
         if (FormatRequestHead(request) != before || request.idCount != 0) std::abort();
         return 0;
     }
-    std::map<std::string, std::string> saved;
-    for (const auto& [k, v] : SplitSavedRequest(key, request)) {
+    saved.used = 0;
+    for (const auto& [k, v] : SplitSavedRequest(kKey, request)) {
         if (v.size() > kSavedValueMax) std::abort();
-        saved[k] = v;
+        int slot = Slot(k);
+        if (slot != saved.used || slot < 0) std::abort();  // the key, then its continuation keys in order
+        saved.value[saved.used++] = v;
     }
     ReportRequest again;
-    if (!RestoreSavedRequest(
-            key,
-            [&](const std::string& k) {
-                auto it = saved.find(k);
-                return it == saved.end() ? std::string() : it->second;
-            },
-            again) ||
+    if (!RestoreSavedRequest(kKey, [&](const std::string& k) { return saved.Read(k); }, again) ||
         !SameRequest(request, again))
         std::abort();
     return 0;

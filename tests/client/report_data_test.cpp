@@ -490,6 +490,54 @@ TEST_F(ReportDataTest, StartCountsAndPolls) {
     g_runningReports = before;
 }
 
+namespace {
+uint64_t g_fakeNowMs = 0;
+uint64_t FakeClockMs() { return g_fakeNowMs; }
+}  // namespace
+
+TEST_F(ReportDataTest, SilentServiceEndsTheQueryAsLost) {
+    g_openReportConnection = [](DVGReportData*) -> ReportConnection* { return new FakeConnection; };
+    uint64_t (*clock)() = g_reportClockMs;
+    g_reportClockMs = FakeClockMs;
+    g_fakeNowMs = 5000;
+    int before = g_runningReports;
+    HeadOnlyData d;
+    d.Init(SampleRequest(3), kDoc);
+    ASSERT_EQ(d.Start(), 1);
+    // Frames keep the query alive; the limit counts from the last one.
+    g_fakeNowMs += g_reportSilenceLimitMs - 1;
+    d.Poll();
+    EXPECT_TRUE(g_done.empty());
+    std::string echo = Echo(SampleRequest(3));
+    std::vector<char> frame(echo.begin(), echo.end());
+    d.ParseFrame(frame.data(), unsigned(frame.size()), 1);
+    g_fakeNowMs += g_reportSilenceLimitMs - 1;
+    d.Poll();
+    EXPECT_TRUE(g_done.empty()) << "heard from within the limit";
+    EXPECT_EQ(FakeConnection::alive, 1);
+    g_fakeNowMs += 1;
+    d.Poll();
+    ASSERT_EQ(g_done.size(), 1u);
+    EXPECT_EQ(g_done[0].code, RC_CONNECTION_LOST);
+    EXPECT_EQ(g_done[0].data, &d);
+    EXPECT_EQ(FakeConnection::alive, 0) << "the silent connection is closed";
+    g_fakeNowMs += 10 * g_reportSilenceLimitMs;
+    d.Poll();
+    EXPECT_EQ(g_done.size(), 1u) << "told once";
+
+    // The document may delete the query when it is told.
+    auto* e = new HeadOnlyData;
+    e->Init(SampleRequest(3), kDoc);
+    ASSERT_EQ(e->Start(), 1);
+    g_fakeNowMs += g_reportSilenceLimitMs;
+    g_deleteOnComplete = true;
+    e->Poll();
+    EXPECT_EQ(g_done.size(), 2u);
+    EXPECT_EQ(FakeConnection::alive, 0);
+    g_reportClockMs = clock;
+    g_runningReports = before;
+}
+
 TEST_F(ReportDataTest, StartThatFailsAtOnceToldBeforeReturn) {
     // Unresolvable name: the connection reports 11001 and is not made.
     g_openReportConnection = [](DVGReportData* owner) -> ReportConnection* {
