@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/lookup_files.h"
+#include "app/reports/list_selection.h"
 #include "app/reports/report_texts.h"
 #include "client/category_list.h"
 #include "client/report_event_data.h"
@@ -313,21 +314,7 @@ void CReportListCtrl::ReorderRows(const std::vector<uint32_t>& order) {
         if (int(order[i]) == focused)
             newFocused = int(i);
     }
-    if (newSelected != selected || newFocused != focused) {
-        LVITEMA clear{};
-        clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&clear));
-        if (newFocused >= 0) {
-            LVITEMA f{};
-            f.stateMask = f.state = LVIS_FOCUSED;
-            SendMessage(LVM_SETITEMSTATE, WPARAM(newFocused), LPARAM(&f));
-        }
-        if (newSelected >= 0) {
-            LVITEMA sel{};
-            sel.stateMask = sel.state = LVIS_SELECTED;
-            SendMessage(LVM_SETITEMSTATE, WPARAM(newSelected), LPARAM(&sel));
-        }
-    }
+    MoveListSelection(m_hWnd, selected, focused, newSelected, newFocused);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 

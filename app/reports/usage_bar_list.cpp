@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/reports/list_selection.h"
 #include "app/reports/preferences_core.h"
 #include "dialogs/prefs/prefs_sheet.h"
 #include "client/report_event_data.h"
@@ -178,21 +179,7 @@ void CUsageBarList::Reorder(std::vector<int32_t> order) {
         if (focused >= 0 && m_order[i] == focusedData)
             newFocused = int(i);
     }
-    if (newSelected != selected || newFocused != focused) {
-        LVITEMA clear{};
-        clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessage(LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&clear));
-        if (newFocused >= 0) {
-            LVITEMA f{};
-            f.stateMask = f.state = LVIS_FOCUSED;
-            SendMessage(LVM_SETITEMSTATE, WPARAM(newFocused), LPARAM(&f));
-        }
-        if (newSelected >= 0) {
-            LVITEMA sel{};
-            sel.stateMask = sel.state = LVIS_SELECTED;
-            SendMessage(LVM_SETITEMSTATE, WPARAM(newSelected), LPARAM(&sel));
-        }
-    }
+    MoveListSelection(m_hWnd, selected, focused, newSelected, newFocused);
     Invalidate();
 }
 
