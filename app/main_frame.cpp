@@ -18,6 +18,7 @@
 #include "app/user_profile.h"
 #include "client/group_list.h"
 #include "framework/doc_template.h"
+#include "framework/nested_loop.h"
 #include "framework/res_string.h"
 #include "framework/view.h"
 #include "res/resource.h"
@@ -337,6 +338,7 @@ void CMainFrame::OnHelp() {
 
 void CMainFrame::OnContextHelp() {
     if (m_inContextHelp) return;
+    CNestedLoop nested;
     m_inContextHelp = true;
     HCURSOR cursor = LoadCursorA(nullptr, IDC_HELP);
     ::SetCapture(m_hWnd);
@@ -385,13 +387,40 @@ void CMainFrame::SetTrayIcon(bool add) {
     }
 }
 
+void CMainFrame::SaveShowState() {
+    int state = IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : IsIconic(m_hWnd) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    WriteUserProfileInt(kProfileOptions, kProfileShowWindow, state);
+}
+
+void CMainFrame::SaveForQueryEnd() {
+    SaveShowState();
+    if (m_mainViewFrame)
+        if (auto* doc = dynamic_cast<CDvgDoc*>(m_mainViewFrame->GetActiveDocument())) doc->SaveMainView(false);
+}
+
 void CMainFrame::SaveForShutDown() {
     if (m_shutDownSaved) return;
     m_shutDownSaved = true;
-    int state = IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : IsIconic(m_hWnd) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-    WriteUserProfileInt(kProfileOptions, kProfileShowWindow, state);
+    SaveShowState();
     AfxGetDocManager()->CloseAllDocuments();
     SetTrayIcon(false);
+}
+
+void CMainFrame::EndSession(bool destroy) {
+    HWND self = m_hWnd;
+    bool now = AfxRunOutsideNestedLoops([self, destroy] {
+        CMainFrame* frame = GetMainFrame();
+        if (!frame || frame->m_hWnd != self) return;
+        frame->m_closeWaiting = false;
+        frame->SaveForShutDown();
+        if (destroy) frame->DestroyWindow();
+    });
+    if (!now) {
+        // The process may be ended before the nested loops return: what the end of a session
+        // must not lose is written now, and nothing new starts for the documents.
+        m_closeWaiting = true;
+        SaveForQueryEnd();
+    }
 }
 
 void CMainFrame::OnDestroy() {
@@ -399,10 +428,7 @@ void CMainFrame::OnDestroy() {
     if (m_menuHelpHook) UnhookWindowsHookEx(m_menuHelpHook);
     m_menuHelpHook = nullptr;
     SetTrayIcon(false);
-    if (!m_shutDownSaved) {
-        int state = IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : IsIconic(m_hWnd) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-        WriteUserProfileInt(kProfileOptions, kProfileShowWindow, state);
-    }
+    if (!m_shutDownSaved) SaveShowState();
     if (m_logoBitmap) {
         DeleteObject(m_logoBitmap);
         m_logoBitmap = nullptr;
@@ -488,11 +514,11 @@ bool CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     }
     case WM_QUERYENDSESSION:
         // The session may end only once the documents are closed and the state saved.
-        SaveForShutDown();
+        EndSession(false);
         *result = TRUE;
         return true;
     case WM_ENDSESSION:
-        if (wParam) DestroyWindow();
+        if (wParam) EndSession(true);
         *result = 0;
         return true;
     default:

@@ -68,9 +68,17 @@ public:
     DWORD HelpContextAt(POINT screen) const;
     // The message pane's text: the command's prompt (its string before '\n'), "Ready" for 0.
     void SetMessageText(UINT commandId);
+    // The profile's ShowWindow: 3 maximized, 6 minimized, else 1.
+    void SaveShowState();
+    // A session may end: the show state and the Main View request are written, nothing closes.
+    void SaveForQueryEnd();
     // Saves the show state, closes the documents (the Main View saves its request) and
     // removes the tray icon: everything the end of a session must not lose.
     void SaveForShutDown();
+    // The end of the session: SaveForShutDown and, with destroy, the window's end. Inside a
+    // nested message loop that waits until the loop has returned (its caller still uses the
+    // documents); SaveForQueryEnd runs meanwhile.
+    void EndSession(bool destroy);
 
     int m_menuPruned = 0;
     CStatusBar m_wndStatusBar;
