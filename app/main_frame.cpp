@@ -387,8 +387,9 @@ void CMainFrame::SetTrayIcon(bool add) {
     }
 }
 
+// The start-up compares with the same values: 6 there means no tip of the day.
 void CMainFrame::SaveShowState() {
-    int state = IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : IsIconic(m_hWnd) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    int state = IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : IsIconic(m_hWnd) ? SW_MINIMIZE : SW_SHOWNORMAL;
     WriteUserProfileInt(kProfileOptions, kProfileShowWindow, state);
 }
 
@@ -406,14 +407,14 @@ void CMainFrame::SaveForShutDown() {
     SetTrayIcon(false);
 }
 
-void CMainFrame::EndSession(bool destroy) {
+void CMainFrame::EndSession() {
     HWND self = m_hWnd;
-    bool now = AfxRunOutsideNestedLoops([self, destroy] {
+    bool now = AfxRunOutsideNestedLoops([self] {
         CMainFrame* frame = GetMainFrame();
         if (!frame || frame->m_hWnd != self) return;
         frame->m_closeWaiting = false;
         frame->SaveForShutDown();
-        if (destroy) frame->DestroyWindow();
+        frame->DestroyWindow();
     });
     if (!now) {
         // The process may be ended before the nested loops return: what the end of a session
@@ -496,7 +497,7 @@ bool CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     }
     case WM_EXITMENULOOP:
         SetMessageText(0);
-        break;
+        return CMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
     case WM_NOTIFY: {
         // Fly-by help: the toolbar button under the mouse has its prompt in the message pane.
         auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -513,12 +514,13 @@ bool CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         return CMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
     }
     case WM_QUERYENDSESSION:
-        // The session may end only once the documents are closed and the state saved.
-        EndSession(false);
+        // The process may be ended soon after the answer: the state is written now, but
+        // nothing closes, since another program may still cancel the end.
+        SaveForQueryEnd();
         *result = TRUE;
         return true;
     case WM_ENDSESSION:
-        if (wParam) EndSession(true);
+        if (wParam) EndSession();
         *result = 0;
         return true;
     default:
@@ -620,6 +622,12 @@ void CToolFrame::PostNcDestroy() {
     }
     CFrameWnd::PostNcDestroy();
 }
+
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+END_MESSAGE_MAP()
+
+void CChildFrame::OnFileClose() { PostMessage(WM_CLOSE); }
 
 void CChildFrame::OnMDIActivate(bool activate, CWnd* activated, CWnd* deactivated) {
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);

@@ -75,10 +75,10 @@ public:
     // Saves the show state, closes the documents (the Main View saves its request) and
     // removes the tray icon: everything the end of a session must not lose.
     void SaveForShutDown();
-    // The end of the session: SaveForShutDown and, with destroy, the window's end. Inside a
-    // nested message loop that waits until the loop has returned (its caller still uses the
-    // documents); SaveForQueryEnd runs meanwhile.
-    void EndSession(bool destroy);
+    // The end of the session: SaveForShutDown and the window's end. Inside a nested message
+    // loop that waits until the loop has returned (its caller still uses the documents);
+    // SaveForQueryEnd runs meanwhile.
+    void EndSession();
 
     int m_menuPruned = 0;
     CStatusBar m_wndStatusBar;
@@ -114,7 +114,11 @@ class CChildFrame : public CMDIChildWnd {
 
 public:
     void OnMDIActivate(bool activate, CWnd* activated, CWnd* deactivated) override;
+    // File > Close: the report window closes, and its document with it.
+    void OnFileClose();
     int m_menuPruned = 0;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // Deletes the menu items of the report families that this build leaves out from the

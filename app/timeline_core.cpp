@@ -61,6 +61,7 @@ void SlotRing::AddSample(const TimelineSample* samples, int count, const ColourO
                     fresh->nodeId = s.nodeId;
                     fresh->colorIndex = colourOf ? colourOf(s.nodeId) : 4;
                     row = fresh.get();
+                    index_[s.nodeId] = row;
                     rows_.push_back(std::move(fresh));
                     layoutDirty = true;
                 }
@@ -99,6 +100,7 @@ int SlotRing::AdvanceTo(uint32_t time) {
 
 void SlotRing::ClearRows() {
     rows_.clear();
+    index_.clear();
     ringTime_ += uint32_t(filled_) * kSlotLength;
     start_ = 0;
     filled_ = 0;
@@ -107,9 +109,8 @@ void SlotRing::ClearRows() {
 }
 
 TimelineNodeRow* SlotRing::FindRow(int32_t nodeId) {
-    for (auto& row : rows_)
-        if (row->nodeId == nodeId) return row.get();
-    return nullptr;
+    auto it = index_.find(nodeId);
+    return it == index_.end() ? nullptr : it->second;
 }
 
 ResultSlots SlotsOfResult(const TLReportData& result) {

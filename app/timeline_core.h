@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TLReportData;
@@ -86,6 +87,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<TimelineNodeRow>> rows_;
+    // The rows by node id: a slot of 10^5 samples finds each row without walking the list.
+    std::unordered_map<int32_t, TimelineNodeRow*> index_;
     uint32_t totals_[kSlots] = {};
     uint32_t ringTime_;
     int start_ = 0;

@@ -8,6 +8,9 @@
 int g_serverPort = kServicePort;
 
 namespace {
+// Longest stretch of reading one connection before the thread pumps its messages again.
+constexpr DWORD kReceiveSliceMs = 30;
+
 int ErrorOr(int fallback) {
     int error = CAsyncSocket::GetLastError();
     return error ? error : fallback;
@@ -188,17 +191,26 @@ void CRequestSocket::OnReceive(int error) {
         Finish(error);
         return;
     }
+    ReadSlice();
+}
+
+bool CRequestSocket::ReadSlice() {
     std::shared_ptr<bool> alive = m_alive;
+    // A long reply is read in slices: after kReceiveSliceMs the thread goes back to its messages,
+    // and the next read event (posted again while data waits) or the idle drain goes on.
+    const DWORD sliceStart = ::GetTickCount();
     while (!m_finished) {
+        if (::GetTickCount() - sliceStart >= kReceiveSliceMs)
+            return false;
         int got = Receive(m_reader.FreeSpace(), m_reader.FreeSize());
         if (got == SOCKET_ERROR) {
             int e = GetLastError();
             if (e != WSAEWOULDBLOCK)
                 Finish(e);
-            return;
+            return true;
         }
         if (got == 0)
-            return;  // the peer closed: OnClose ends the reply
+            return true;  // the peer closed: OnClose ends the reply
         m_reader.Commit(got);
         while (!m_finished) {
             FrameReader::Step step = m_reader.Next();
@@ -206,27 +218,28 @@ void CRequestSocket::OnReceive(int error) {
                 break;
             if (step == FrameReader::Malformed) {
                 Finish(RC_BAD_RESPONSE);
-                return;
+                return true;
             }
             if (m_reader.Type() == FRAME_REPLY) {
                 int length = m_reader.Length();
                 int goOn = HandleReply(m_reader.Payload(), unsigned(length), length != 0);
                 if (!*alive)
-                    return;
+                    return true;
                 if (!goOn) {
                     CloseConnection();
-                    return;
+                    return true;
                 }
             } else {
                 Finish(RC_BAD_RESPONSE);
                 if (!*alive)
-                    return;
+                    return true;
             }
             m_reader.Consume();
             if (m_reader.Held() == 0)
                 break;
         }
     }
+    return true;
 }
 
 void CRequestSocket::OnClose(int) {
@@ -234,7 +247,13 @@ void CRequestSocket::OnClose(int) {
     if (m_finished)
         return;
     std::shared_ptr<bool> alive = m_alive;
-    Drain();
+    // What the peer sent before it closed is read first, a slice at a time: the close comes back
+    // after the thread's waiting messages while data is left.
+    if (m_hSocket != INVALID_SOCKET && !ReadSlice()) {
+        if (*alive && !m_finished)
+            PostEvent(FD_CLOSE);
+        return;
+    }
     if (!*alive || m_finished)
         return;
     int goOn = HandleReply(nullptr, 0, 0);

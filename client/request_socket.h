@@ -65,6 +65,9 @@ public:
     void OnSend(int error) override;
     void OnReceive(int error) override;
     void OnClose(int error) override;
+    // Reads and handles what is waiting, for at most one slice of time; false when the slice ran
+    // out and data may still be waiting.
+    bool ReadSlice();
 
     bool IsFinished() const { return m_finished != 0; }
     // Sequence number of the frame in the send buffer.

@@ -316,6 +316,11 @@ void CAsyncSocket::DispatchEvent(UINT message, WPARAM socket, LPARAM event) {
     }
 }
 
+bool CAsyncSocket::PostEvent(long event, int error) {
+    if (m_hSocket == INVALID_SOCKET || !m_notifyMessage || !g_notifyWnd) return false;
+    return PostMessageA(g_notifyWnd, m_notifyMessage, WPARAM(m_hSocket), WSAMAKESELECTREPLY(event, error)) != 0;
+}
+
 void CAsyncSocket::OnReceive(int) {}
 void CAsyncSocket::OnSend(int) {}
 void CAsyncSocket::OnOutOfBandData(int) {}

@@ -72,6 +72,9 @@ public:
 
     // Called by the notification window.
     static void DispatchEvent(UINT message, WPARAM socket, LPARAM event);
+    // Queues one event for this socket as if Windows Sockets had posted it: an event handler that
+    // stops early has the rest of its work come back after the thread's waiting messages.
+    bool PostEvent(long event, int error = 0);
 
 private:
     bool Register();

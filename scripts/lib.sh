@@ -15,9 +15,19 @@ dvg_build_native() {
   cmake --build "$build/native" -j "$jobs"
 }
 
-dvg_build_win32() {
+dvg_configure_win32() {
   dvg_configure "$build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+}
+
+dvg_build_win32() {
+  dvg_configure_win32
   cmake --build "$build/win32" -j "$jobs"
+}
+
+# Only what running the console needs: the console, the data library and the password tool.
+dvg_build_console() {
+  dvg_configure_win32
+  cmake --build "$build/win32" -j "$jobs" --target Dvg vurevid DvgPass
 }
 
 dvg_cleanup() {

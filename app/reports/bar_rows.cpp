@@ -161,3 +161,54 @@ int CompareResponseNodes(const PerfReportData& data, const std::vector<uint64_t>
     }
     return 0;
 }
+
+void SortBarOrder(DVGReportData& result, unsigned command, std::vector<int32_t>& order) {
+    if (command != kSortBarsByName && command != kSortBarsByTraffic)
+        return;
+    auto* tt = dynamic_cast<TTReportData*>(&result);
+    auto* perf = dynamic_cast<PerfReportData*>(&result);
+    const int kind = int(result.m_request.reportKind);
+    if (!(kind == 1 && tt) && !(kind == 10 && perf))
+        return;
+    // Keys made once per row; a sort then compares names or numbers only.
+    const size_t n = order.size();
+    std::vector<std::string> names;
+    std::vector<uint64_t> measures;
+    std::vector<uint64_t> totals;
+    if (perf && command == kSortBarsByTraffic)
+        totals = ResponseTotals(*perf);
+    auto valid = [&](int32_t d) {
+        return tt ? d >= 0 && uint32_t(d) < tt->GetRowCount() : ValidNode(result, d);
+    };
+    if (command == kSortBarsByName) {
+        names.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            int32_t d = order[i];
+            if (!valid(d))
+                continue;
+            names[i] = tt ? NodeName(*tt, tt->GetRows()[d].nodeId) : SiteName(result.m_sites[d]);
+        }
+    } else {
+        measures.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            int32_t d = order[i];
+            if (!valid(d))
+                continue;
+            measures[i] = tt ? UsageMeasure(*tt, uint32_t(d)) : size_t(d) < totals.size() ? totals[size_t(d)] : 0;
+        }
+    }
+    std::vector<uint32_t> place(n);
+    for (size_t i = 0; i < n; ++i)
+        place[i] = uint32_t(i);
+    // Equal keys keep their order, as the list's own sort keeps them.
+    if (command == kSortBarsByName)
+        std::stable_sort(place.begin(), place.end(),
+                         [&](uint32_t a, uint32_t b) { return CompareByName(names[a].c_str(), names[b].c_str()) < 0; });
+    else
+        std::stable_sort(place.begin(), place.end(),
+                         [&](uint32_t a, uint32_t b) { return CompareByTraffic(measures[a], measures[b]) < 0; });
+    std::vector<int32_t> sorted(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted[i] = order[place[i]];
+    order = std::move(sorted);
+}

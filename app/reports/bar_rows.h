@@ -67,3 +67,6 @@ int CompareUsageRows(const TTReportData& data, unsigned command, int a, int b);
 std::vector<uint64_t> ResponseTotals(const PerfReportData& data);
 int CompareResponseNodes(const PerfReportData& data, const std::vector<uint64_t>& totals, unsigned command, int a,
                          int b);
+// Sorts the bar list's item data values (rows of kind 1, nodes of kind 10) in the order of the
+// comparisons above, equal rows in the order they had; other commands or kinds change nothing.
+void SortBarOrder(DVGReportData& result, unsigned command, std::vector<int32_t>& order);

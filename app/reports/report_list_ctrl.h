@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/reports/report_table.h"
 #include "app/reports/table_builders.h"
@@ -52,6 +53,10 @@ public:
     // buffer. 1 when the id was found.
     int GetCategoryName(int id, char* buffer, int size);
     int SortByColumn(int column);
+    // The list item whose row holds the client y, however far the list is scrolled; -1 for none.
+    int RowAt(int y) const;
+    // The result row an access-log item shows; -1 for separators, subtotals and other tables.
+    int AccessLogRowOf(int item) const;
 
     // The builders: each replaces the whole table. A call from inside a running build (a nested
     // message loop of the category load) is refused.
@@ -76,7 +81,10 @@ public:
     POINT m_lastRightClickPoint{0, 0};
     int m_descending = 0;
     int m_categoriesLoaded = 0;
-    ReportTable m_table;  // the last table built
+    // The last table built. The list holds no items of its own: item i is row m_order[i] of it
+    // (a sort reorders m_order), its texts and item data are read from there.
+    ReportTable m_table;
+    std::vector<uint32_t> m_order;
 
 protected:
     // The category load (request code 12 without the write lock); true when it succeeded.
@@ -84,6 +92,8 @@ protected:
     virtual bool FindCategory(int id, std::string& name);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnColumnClick(NMHDR* header, LRESULT* result);
+    void OnGetDispInfo(NMHDR* header, LRESULT* result);
+    void OnFindItem(NMHDR* header, LRESULT* result);
     void OnRButtonDown(POINT point);
 
     DECLARE_MESSAGE_MAP()
@@ -94,6 +104,10 @@ private:
     template <class F>
     void Build(F&& build);
     int MeasureColumn(HDC dc, const TableColumn& column);
+    TableRow* Row(int item);
+    // Items in a new order (entry i: the old place of the item now at i), selection kept.
+    void ReorderRows(const std::vector<uint32_t>& order);
+    bool RowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
     std::unique_ptr<CCategoryList> m_categories;
     bool m_building = false;

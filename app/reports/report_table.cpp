@@ -292,6 +292,46 @@ bool SortKeyLess(const SortRule& rule, const SortKey& a, const SortKey& b) {
     return a.position < b.position;
 }
 
+namespace {
+// A row's key made once: its cell is read in place, never copied.
+struct RowKey {
+    const char* text;
+    int64_t number;
+    bool special;
+};
+}  // namespace
+
+std::vector<uint32_t> SortedRowOrder(const std::vector<const TableRow*>& rows, size_t column, const SortRule& rule) {
+    std::vector<uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    if (rule.kind == SortRule::None)
+        return order;
+    std::vector<RowKey> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string& cell = rows[i]->Cell(column);
+        keys[i].special = rows[i]->itemData == kSpecialRow;
+        keys[i].text = cell.c_str();
+        keys[i].number = rule.kind == SortRule::Number && !keys[i].special ? LeadingNumber(cell) : 0;
+    }
+    const bool numbers = rule.kind == SortRule::Number, descending = rule.descending;
+    // The same order as SortKeyLess: special rows last, ties by their place before the sort.
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const RowKey& x = keys[a];
+        const RowKey& y = keys[b];
+        if (x.special != y.special)
+            return y.special;
+        if (!x.special) {
+            int c = numbers ? (x.number < y.number ? -1 : x.number > y.number ? 1 : 0) : std::strcmp(x.text, y.text);
+            if (descending)
+                c = -c;
+            if (c != 0)
+                return c < 0;
+        }
+        return a < b;
+    });
+    return order;
+}
+
 int SortTableByColumn(ReportTable& table, int column) {
     if (table.rows.empty())
         return 0;
@@ -304,15 +344,11 @@ int SortTableByColumn(ReportTable& table, int column) {
     table.descending = rule.descending ? 1 : 0;
     if (rule.kind == SortRule::None)
         return 1;
-    std::vector<SortKey> keys;
-    keys.reserve(table.rows.size());
-    for (size_t i = 0; i < table.rows.size(); ++i)
-        keys.push_back(MakeSortKey(rule, table.rows[i].itemData == kSpecialRow, uint32_t(i),
-                                   table.rows[i].Cell(size_t(column))));
-    std::vector<uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return SortKeyLess(rule, keys[a], keys[b]); });
+    std::vector<const TableRow*> rows;
+    rows.reserve(table.rows.size());
+    for (const TableRow& r : table.rows)
+        rows.push_back(&r);
+    std::vector<uint32_t> order = SortedRowOrder(rows, size_t(column), rule);
     std::vector<TableRow> sorted;
     sorted.reserve(order.size());
     for (uint32_t i : order)

@@ -25,6 +25,9 @@ struct TableColumn {
 
 struct TableRow {
     int32_t itemData = 0;
+    // The result row an access-log line shows (its item data is -1 like every access-log row);
+    // -1 for the other tables and for separator and subtotal lines.
+    int32_t logRow = -1;
     std::vector<std::string> cells;  // one per column; short vectors read as empty cells
     const std::string& Cell(size_t column) const;
 };
@@ -99,6 +102,10 @@ struct SortKey {
 SortKey MakeSortKey(const SortRule& rule, bool special, uint32_t position, const std::string& cell);
 // Strict order of two keys under a rule (true: a goes before b).
 bool SortKeyLess(const SortRule& rule, const SortKey& a, const SortKey& b);
+
+// The order of the rows after a sort by a column under a rule (the order SortKeyLess gives):
+// entry i is the old place of the row that goes to place i. Keys are made once per row.
+std::vector<uint32_t> SortedRowOrder(const std::vector<const TableRow*>& rows, size_t column, const SortRule& rule);
 
 // Sorts the rows of a table by a column as the list control does: records the column, picks the
 // rule from the column's header; special rows stay last in their order. Returns whether there

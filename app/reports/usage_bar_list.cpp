@@ -24,24 +24,6 @@ void DrawTextIn(HDC dc, const std::string& text, const BarRect& r, UINT format) 
     DrawTextA(dc, text.c_str(), int(text.size()), &rc, format);
 }
 
-// The row's sort context: LVM_SORTITEMS hands the callback one LPARAM.
-struct SortContext {
-    DVGReportData* result;
-    int kind;
-    UINT command;
-    std::vector<uint64_t> totals;
-};
-
-int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context) {
-    const auto* c = reinterpret_cast<const SortContext*>(context);
-    if (c->kind == 1) {
-        if (auto* tt = dynamic_cast<TTReportData*>(c->result)) return CompareUsageRows(*tt, c->command, int(a), int(b));
-    } else if (c->kind == 10) {
-        if (auto* perf = dynamic_cast<PerfReportData*>(c->result))
-            return CompareResponseNodes(*perf, c->totals, c->command, int(a), int(b));
-    }
-    return 0;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CUsageBarList, CWnd)
@@ -53,7 +35,9 @@ int CUsageBarList::TextHeight() { return thePreferences.GetReportTextHeight(); }
 bool CUsageBarList::Create(DWORD style, CWnd* parent, UINT id) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
-    style |= WS_CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER;
+    // The rows' item data live in m_order; the list only counts and paints them.
+    style |= WS_CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER |
+             LVS_OWNERDATA;
     if (!CreateEx(0, WC_LISTVIEWA, "", style, 0, 0, 0, 0, parent ? parent->m_hWnd : nullptr, nullptr, id))
         return false;
     LVCOLUMNA column{};
@@ -72,6 +56,7 @@ void CUsageBarList::FillFromReport(DVGReportData** location) {
     m_rowCount = 0;
     SetRedraw(false);
     SendMessage(LVM_DELETEALLITEMS);
+    m_order.clear();
     DVGReportData* result = location ? *location : nullptr;
     if (result) {
         m_result = result;
@@ -81,14 +66,10 @@ void CUsageBarList::FillFromReport(DVGReportData** location) {
         } else if (m_kind == 10) {
             if (dynamic_cast<PerfReportData*>(result)) m_rowCount = std::max(result->m_sitesRead, 0);
         }
+        m_order.resize(size_t(m_rowCount));
+        for (int i = 0; i < m_rowCount; ++i)
+            m_order[size_t(i)] = i;
         SendMessage(LVM_SETITEMCOUNT, WPARAM(m_rowCount));
-        for (int i = 0; i < m_rowCount; ++i) {
-            LVITEMA item{};
-            item.mask = LVIF_PARAM;
-            item.iItem = i;
-            item.lParam = i;
-            SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        }
     } else {
         SendMessage(LVM_SETITEMCOUNT, 0);
         m_result = nullptr;
@@ -115,10 +96,11 @@ void CUsageBarList::DrawItem(DRAWITEMSTRUCT* item) {
     HFONT font = thePreferences.GetReportFont();  // the sheet's, not ours to delete
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     POINT origin{r.left, r.top};
+    const int row = ItemData(int(item->itemID));
     if (m_kind == 1)
-        DrawUsageRow(m_geometry, dc, origin, result, int(item->itemData));
+        DrawUsageRow(m_geometry, dc, origin, result, row);
     else if (m_kind == 10)
-        DrawResponseRow(m_geometry, dc, origin, result, int(item->itemData));
+        DrawResponseRow(m_geometry, dc, origin, result, row);
     if (item->itemState & ODS_FOCUS)
         DrawFocusRect(dc, &r);
     if (font)
@@ -174,10 +156,44 @@ void CUsageBarList::Sort(UINT command) {
     if (!result)
         return;
     CWaitCursor wait;
-    SortContext context{result, m_kind, command, {}};
-    if (m_kind == 10)
-        if (auto* perf = dynamic_cast<PerfReportData*>(result)) context.totals = ResponseTotals(*perf);
-    SendMessage(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(&CompareItems));
+    std::vector<int32_t> order = m_order;
+    SortBarOrder(*result, command, order);
+    Reorder(order);
+}
+
+int CUsageBarList::ItemData(int item) const {
+    return item >= 0 && size_t(item) < m_order.size() ? m_order[size_t(item)] : -1;
+}
+
+void CUsageBarList::Reorder(std::vector<int32_t> order) {
+    // The selection stays with its row, as a list sorting its own items keeps it.
+    int selected = int(SendMessage(LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+    int focused = int(SendMessage(LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+    const int selectedData = ItemData(selected), focusedData = ItemData(focused);
+    m_order = std::move(order);
+    int newSelected = -1, newFocused = -1;
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        if (selected >= 0 && m_order[i] == selectedData)
+            newSelected = int(i);
+        if (focused >= 0 && m_order[i] == focusedData)
+            newFocused = int(i);
+    }
+    if (newSelected != selected || newFocused != focused) {
+        LVITEMA clear{};
+        clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&clear));
+        if (newFocused >= 0) {
+            LVITEMA f{};
+            f.stateMask = f.state = LVIS_FOCUSED;
+            SendMessage(LVM_SETITEMSTATE, WPARAM(newFocused), LPARAM(&f));
+        }
+        if (newSelected >= 0) {
+            LVITEMA sel{};
+            sel.stateMask = sel.state = LVIS_SELECTED;
+            SendMessage(LVM_SETITEMSTATE, WPARAM(newSelected), LPARAM(&sel));
+        }
+    }
+    Invalidate();
 }
 
 int CUsageBarList::HitTest(POINT point, LPARAM* data) {
@@ -233,6 +249,38 @@ void CUsageBarList::OnLButtonDblClk(POINT point) {
 bool CUsageBarList::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
     switch (message) {
+    // The item messages that carry item data, answered from m_order.
+    case LVM_GETITEMA: {
+        auto* it = reinterpret_cast<LVITEMA*>(lParam);
+        if (!it || it->iItem < 0 || size_t(it->iItem) >= m_order.size()) {
+            *result = FALSE;
+            return true;
+        }
+        *result = DefWindowProc(message, wParam, lParam);
+        if (it->mask & LVIF_PARAM)
+            it->lParam = ItemData(it->iItem);
+        return true;
+    }
+    case LVM_SETITEMA: {
+        auto* it = reinterpret_cast<LVITEMA*>(lParam);
+        if (it && (it->mask & LVIF_PARAM) && it->iItem >= 0 && size_t(it->iItem) < m_order.size()) {
+            m_order[size_t(it->iItem)] = int32_t(it->lParam);
+            SendMessage(LVM_REDRAWITEMS, WPARAM(it->iItem), LPARAM(it->iItem));
+        }
+        *result = DefWindowProc(message, wParam, lParam);
+        return true;
+    }
+    case LVM_SORTITEMS: {
+        auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
+        if (compare) {
+            std::vector<int32_t> order = m_order;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int32_t a, int32_t b) { return compare(a, b, LPARAM(wParam)) < 0; });
+            Reorder(std::move(order));
+        }
+        *result = compare ? TRUE : FALSE;
+        return true;
+    }
     case WM_SIZE:
         *result = Default();
         OnSize();

@@ -19,6 +19,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/reports/bar_geometry.h"
 #include "app/reports/bar_rows.h"
 #include "app/reports/report_list_ctrl.h"
@@ -32,6 +35,8 @@ public:
     void FillFromReport(DVGReportData** location);
     void Sort(UINT command);
     int HitTest(POINT point, LPARAM* data);
+    // The item data of a list item: its row or node index; -1 outside the list.
+    int ItemData(int item) const;
     void DrawItem(DRAWITEMSTRUCT* item);
 
     // Row painters: one row at origin (the row's top-left corner) in the font and text colour
@@ -50,6 +55,8 @@ public:
     int m_kind = 1;
     int m_rowCount = 0;
     UINT m_sortCommand = 0;
+    // Item data per list item in the list's order: the list holds no items of its own.
+    std::vector<int32_t> m_order;
 
 protected:
     bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -58,6 +65,7 @@ protected:
     void OnLButtonDblClk(POINT point);
     // The result the rows can be painted from: null when it was replaced or freed since the fill.
     DVGReportData* CurrentResult() const;
+    void Reorder(std::vector<int32_t> order);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -8,10 +8,11 @@
 namespace {
 
 
-// The per-drawer view: rotation, visible faces and the rotation cache of the point buffer.
+// The per-drawer view: rotation, visible faces, the screen points of the point buffer, the
+// buffer sizes, and the pen and brush of the items (selected only when they change).
 class View3D {
  public:
-  View3D(HDC dc, ChartRecord* r) : r_(r) {
+  View3D(HDC dc, ChartRecord* r) : r_(r), objects_(dc) {
     SetPolyFillMode(dc, WINDING);
     const int direction = chartgeo::EffectiveDirection(r);
     rotation_ = chartgeo::RotationMatrix(r->elevationIndex, direction);
@@ -22,28 +23,45 @@ class View3D {
     order3_ = e.order3;
     order4_ = chartgeo::FaceOrder(1, direction).order4;
     direction_ = direction;
+    perspective_ = r->projection == 2;
     const long capacity = r->pointBufferHandle ? chartgeo::BufferCapacity(r->pointBufferHandle, sizeof(ChartPoint3)) : 0;
-    cache_.assign(static_cast<std::size_t>(std::max<long>(capacity, 0L)), ChartPoint3{0, 0, 0});
+    points_ = r->pointBuffer ? std::max<long>(capacity, 0L) : 0;
+    vertices_ = r->faceVertices ? chartgeo::BufferCapacity(r->faceVerticesHandle, 4) : 0;
+    screen_.assign(static_cast<std::size_t>(points_), POINT{0, 0});
+    projected_.assign(static_cast<std::size_t>(points_), 0);
   }
-  // Screen point of buffer point k (rotated once; an entry whose x is 0 is computed again).
+  // Screen point of buffer point k, rotated and projected once per drawer (a point is used by
+  // up to three faces of its item).
   POINT BufferPoint(long k) {
-    if (k < 0 || k >= static_cast<long>(cache_.size())) return POINT{r_->plotLeft, r_->plotBottom};
-    ChartPoint3& c = cache_[static_cast<std::size_t>(k)];
-    if (c.x == 0) c = chartgeo::Rotate(rotation_, r_->pointBuffer[k]);
-    return ToPoint(r_->projection == 2 ? chartgeo::ProjectPerspective(r_, c) : chartgeo::ProjectOblique(r_, c));
+    if (k < 0 || k >= points_) return POINT{r_->plotLeft, r_->plotBottom};
+    const std::size_t i = static_cast<std::size_t>(k);
+    if (!projected_[i]) {
+      const ChartPoint3 c = chartgeo::Rotate(rotation_, r_->pointBuffer[k]);
+      screen_[i] = ToPoint(perspective_ ? chartgeo::ProjectPerspective(r_, c) : chartgeo::ProjectOblique(r_, c));
+      projected_[i] = 1;
+    }
+    return screen_[i];
   }
   POINT Model(int x, int y, int z) const {
     const ChartPoint3 p = chartgeo::Rotate(rotation_, ChartPoint3{x, y, z});
-    return ToPoint(r_->projection == 2 ? chartgeo::ProjectPerspective(r_, p) : chartgeo::ProjectOblique(r_, p));
+    return ToPoint(perspective_ ? chartgeo::ProjectPerspective(r_, p) : chartgeo::ProjectOblique(r_, p));
   }
   int order3() const { return order3_; }
   int order4() const { return order4_; }
   int direction() const { return direction_; }
+  // Entries of the point buffer and of the face-vertex table of this paint.
+  long points() const { return points_; }
+  long vertices() const { return vertices_; }
+  SelectedObjects& objects() { return objects_; }
 
  private:
   ChartRecord* r_;
+  SelectedObjects objects_;
   chartgeo::Rotation rotation_{};
-  std::vector<ChartPoint3> cache_;
+  std::vector<POINT> screen_;
+  std::vector<unsigned char> projected_;
+  long points_ = 0, vertices_ = 0;
+  bool perspective_ = false;
   int order3_ = 0, order4_ = 0, direction_ = 0;
 };
 
@@ -52,7 +70,7 @@ constexpr int kFaceCorners[6][4] = {{0, 1, 2, 3}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2
 int items(const ChartRecord* r) { return std::max(r->description.seriesCount, 0) * std::max(r->plottedPoints, 0); }
 
 void faceCorners(View3D& view, const ChartRecord* r, int item, int face, POINT out[4]) {
-  const long vertices = chartgeo::BufferCapacity(r->faceVerticesHandle, 4);
+  const long vertices = view.vertices();
   for (int c = 0; c < 4; ++c) {
     const long entry = static_cast<long>(item) * 24 + face * 4 + c;
     const long corner = r->faceVertices && entry < vertices ? r->faceVertices[entry]
@@ -70,20 +88,19 @@ const ChartSeries* itemStyles(const ChartRecord* r, int item) {
 }
 
 // Fills one face of an item: kind 0 value, 1 depth, 2 side.
-void DrawBoxFace(HDC dc, ChartRecord* r, POINT pts[4], int item, int kind) {
+void DrawBoxFace(HDC dc, View3D& v, ChartRecord* r, POINT pts[4], int item, int kind) {
   if (item >= items(r)) return;
   const ChartSeries* style = itemStyles(r, item);
   if (!style) return;
   HBRUSH brush = kind == 0 ? style->faceBrush : (kind == 1 ? style->sideBrush : style->topBrush);
   if (!brush) return;
   const int t = r->description.chartType;
-  Selected b(dc, brush);
+  SelectedObjects& selected = v.objects();
+  selected.Brush(brush);
   if (kind == 1 && (t == 1 || t == 3 || t == 9)) {
-    {
-      Selected p(dc, GetStockObject(NULL_PEN));
-      Polygon(dc, pts, 4);
-    }
-    Selected p(dc, r->outlinePen);
+    selected.Pen(GetStockObject(NULL_PEN));
+    Polygon(dc, pts, 4);
+    selected.Pen(r->outlinePen);
     DrawLine(dc, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
     DrawLine(dc, pts[3].x, pts[3].y, pts[2].x, pts[2].y);
     const int P = std::max(r->plottedPoints, 1);
@@ -93,7 +110,7 @@ void DrawBoxFace(HDC dc, ChartRecord* r, POINT pts[4], int item, int kind) {
     if ((first && depthFace == 3) || (last && depthFace == 1)) DrawLine(dc, pts[1].x, pts[1].y, pts[2].x, pts[2].y);
     return;
   }
-  Selected p(dc, r->outlinePen);
+  selected.Pen(r->outlinePen);
   Polygon(dc, pts, 4);
 }
 
@@ -101,18 +118,16 @@ void drawFace(HDC dc, View3D& view, ChartRecord* r, int item, int face) {
   POINT pts[4];
   faceCorners(view, r, item, face, pts);
   const int kind = (face == 0 || face == 5) ? 0 : ((face == 1 || face == 3) ? 1 : 2);
-  DrawBoxFace(dc, r, pts, item, kind);
+  DrawBoxFace(dc, view, r, pts, item, kind);
 }
 
 // Whether the point buffer holds the 8 corners of an item (an axis count changed since the
 // buffers were sized leaves fewer).
-bool holdsItem(const ChartRecord* r, int item) {
-  return (static_cast<long>(item) + 1) * 8 <= chartgeo::BufferCapacity(r->pointBufferHandle, sizeof(ChartPoint3));
-}
+bool holdsItem(const View3D& v, int item) { return (static_cast<long>(item) + 1) * 8 <= v.points(); }
 
-int valueFaceOf(const ChartRecord* r, int item) {
+int valueFaceOf(const View3D& v, const ChartRecord* r, int item) {
   const int vf = r->visibleFaces[0];
-  if (!holdsItem(r, item)) return vf;
+  if (!holdsItem(v, item)) return vf;
   const ChartPoint3& top = r->pointBuffer[static_cast<long>(item) * 8];
   return top.y > 0 ? vf : (vf == 0 ? 5 : 0);
 }
@@ -208,6 +223,7 @@ void DrawWall3D(HDC dc, ChartRecord* r, View3D& v, int kind) {
 }
 
 void DrawWalls3D(HDC dc, ChartRecord* r, View3D& v, int pass) {
+  v.objects().Restore();  // the walls draw with the DC's own objects where theirs are missing
   if (r->drawLevel >= 2) return;
   const int vf = r->visibleFaces[0], df = r->visibleFaces[1], sf = r->visibleFaces[2];
   const bool floorGrid = chartgeo::IsSingleSlotType(r->description.chartType) && (r->gridStyle == 3 || r->gridStyle == 4);
@@ -232,7 +248,6 @@ void DrawGridSegment3D(HDC dc, ChartRecord* r, View3D& v, int item, int code) {
   const int j = code < 10 ? p : p + P + 1;
   const int slot = r->seriesDepth + r->seriesGap;
   const int z = s * slot;
-  Selected g(dc, r->gridPen);
   auto depthLine = [&]() {
     const int x = code < 10 ? (p + 1) * cell : j * cell;
     modelLine(dc, v, x, 0, z, x, 0, z + slot);
@@ -242,6 +257,7 @@ void DrawGridSegment3D(HDC dc, ChartRecord* r, View3D& v, int item, int code) {
   };
   const int dir = v.direction();
   const int m = code % 10;
+  v.objects().Pen(r->gridPen);
   if (m == 0 && (dir == 5 || dir == 6)) rowLine(j);
   if (m == 1 || m == 2) {
     depthLine();
@@ -297,7 +313,7 @@ void drawInOrder(HDC dc, ChartRecord* r, View3D& v, DrawItem drawItem) {
 
 // The zero-level face of a ribbon segment below 0.
 void zeroFace(HDC dc, ChartRecord* r, View3D& v, int k) {
-  if (!holdsItem(r, k)) return;
+  if (!holdsItem(v, k)) return;
   const ChartPoint3* c = r->pointBuffer + static_cast<long>(k) * 8;
   const int y0 = c[0].y, y1 = c[1].y;
   if (y0 >= 0 && y1 >= 0) return;
@@ -305,7 +321,7 @@ void zeroFace(HDC dc, ChartRecord* r, View3D& v, int k) {
   if (y0 < 0 && y1 >= 0) xb = xa + static_cast<int>((xb - xa) * (0.0 - y0) / (y1 - y0));
   if (y0 >= 0 && y1 < 0) xa = xa + static_cast<int>((xb - xa) * static_cast<double>(y0) / (y0 - y1));
   POINT pts[4] = {v.Model(xa, 0, c[0].z), v.Model(xb, 0, c[0].z), v.Model(xb, 0, c[3].z), v.Model(xa, 0, c[3].z)};
-  DrawBoxFace(dc, r, pts, k, 0);
+  DrawBoxFace(dc, v, r, pts, k, 0);
 }
 
 }  // namespace
@@ -319,7 +335,7 @@ void DrawBoxes3D(HWND, HDC dc, ChartRecord* r) {
   View3D v(dc, r);
   DrawWalls3D(dc, r, v, 1);
   drawInOrder(dc, r, v, [&](int k) {
-    drawFace(dc, v, r, k, valueFaceOf(r, k));
+    drawFace(dc, v, r, k, valueFaceOf(v, r, k));
     drawFace(dc, v, r, k, r->visibleFaces[1]);
     drawFace(dc, v, r, k, r->visibleFaces[2]);
   });
@@ -338,8 +354,8 @@ void DrawRibbons3D(HWND, HDC dc, ChartRecord* r) {
       faceCorners(v, r, k, 0, pts);
       const ChartSeries* s = itemStyles(r, k);
       if (s && s->faceBrush) {
-        Selected b(dc, s->faceBrush);
-        Selected p(dc, GetStockObject(NULL_PEN));
+        v.objects().Brush(s->faceBrush);
+        v.objects().Pen(GetStockObject(NULL_PEN));
         Polygon(dc, pts, 4);
       }
     }
@@ -389,7 +405,7 @@ void DrawStackedBoxes3D(HWND, HDC dc, ChartRecord* r) {
   DrawWalls3D(dc, r, v, 1);
   auto item = [&](int s, int p) {
     const int k = s * P + p;
-    const int vf = valueFaceOf(r, k);
+    const int vf = valueFaceOf(v, r, k);
     const bool showValue = t == 7 || (r->visibleFaces[0] == 0 ? s == n - 1 : s == 0);
     if (showValue) drawFace(dc, v, r, k, vf);
     drawFace(dc, v, r, k, r->visibleFaces[1]);
@@ -427,8 +443,8 @@ void DrawBands3D(HWND, HDC dc, ChartRecord* r) {
     }
     HBRUSH brush = face ? s->faceBrush : s->sideBrush;
     if (!brush) return;
-    Selected b(dc, brush);
-    Selected pen(dc, r->outlinePen);
+    v.objects().Brush(brush);
+    v.objects().Pen(r->outlinePen);
     Polygon(dc, p, 4);
   });
   DrawWalls3D(dc, r, v, 0);

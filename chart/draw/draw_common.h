@@ -37,6 +37,38 @@ class Selected {
   HGDIOBJ old_;
 };
 
+// The pen and brush of a DC over many drawing calls: each is selected only when it changes (a
+// selection is not free, and the drawers use a handful of objects for thousands of polygons),
+// and the DC gets its own objects back at the end. A null object means the DC's own.
+class SelectedObjects {
+ public:
+  explicit SelectedObjects(HDC dc) : dc_(dc) {}
+  ~SelectedObjects() { Restore(); }
+  SelectedObjects(const SelectedObjects&) = delete;
+  SelectedObjects& operator=(const SelectedObjects&) = delete;
+  void Pen(HGDIOBJ pen) { use(pen, pen_, ownPen_); }
+  void Brush(HGDIOBJ brush) { use(brush, brush_, ownBrush_); }
+  // The DC's own pen and brush again.
+  void Restore() {
+    if (ownPen_) SelectObject(dc_, ownPen_);
+    if (ownBrush_) SelectObject(dc_, ownBrush_);
+    pen_ = brush_ = ownPen_ = ownBrush_ = nullptr;
+  }
+
+ private:
+  void use(HGDIOBJ object, HGDIOBJ& current, HGDIOBJ& own) {
+    if (!object) object = own;  // back to the DC's own (nothing to do when never changed)
+    if (!object || object == current) return;
+    HGDIOBJ old = SelectObject(dc_, object);
+    if (!old) return;
+    if (!own) own = old;
+    current = object;
+  }
+  HDC dc_;
+  HGDIOBJ pen_ = nullptr, brush_ = nullptr;
+  HGDIOBJ ownPen_ = nullptr, ownBrush_ = nullptr;
+};
+
 inline POINT ToPoint(const ChartPointI& p) { return POINT{p.x, p.y}; }
 // A flat plot point (x right of plotLeft, y up from plotBottom) on the screen.
 inline POINT FlatScreen(const ChartRecord* r, const ChartPoint3& p) {

@@ -57,24 +57,23 @@ void DrawFlatPolygons(HWND, HDC dc, ChartRecord* r) {
   const int c = std::max(0, std::min(r->plottedPoints, limit));
   const long cap = capacity(r);
   SetPolyFillMode(dc, WINDING);
+  SelectedObjects selected(dc);
   for (int k = 0; k < n * c && static_cast<long>(k) * 4 + 3 < cap; ++k) {
     POINT p[4];
     for (int i = 0; i < 4; ++i) p[i] = FlatScreen(r, r->pointBuffer[static_cast<long>(k) * 4 + i]);
     HBRUSH brush = ItemFaceBrush(r, k, c);
     if (!brush) continue;
-    Selected b(dc, brush);
+    selected.Brush(brush);
     if (t == 20) {
-      {
-        Selected none(dc, GetStockObject(NULL_PEN));
-        Polygon(dc, p, 4);
-      }
-      Selected pen(dc, r->outlinePen);
+      selected.Pen(GetStockObject(NULL_PEN));
+      Polygon(dc, p, 4);
+      selected.Pen(r->outlinePen);
       DrawLine(dc, p[0].x, p[0].y, p[1].x, p[1].y);
       DrawLine(dc, p[3].x, p[3].y, p[2].x, p[2].y);
       if (k % c == 0) DrawLine(dc, p[0].x, p[0].y, p[3].x, p[3].y);
       if (k % c == c - 1) DrawLine(dc, p[1].x, p[1].y, p[2].x, p[2].y);
     } else {
-      Selected pen(dc, r->outlinePen);
+      selected.Pen(r->outlinePen);
       Polygon(dc, p, 4);
     }
   }
@@ -96,6 +95,14 @@ void DrawFlatLines(HWND, HDC dc, ChartRecord* r) {
     const long i = (static_cast<long>(s) * c + p) * 2 + end;
     return i < cap ? r->pointBuffer[i].y : 0;
   };
+  // Objects stay selected from segment to segment; a missing one keeps the current.
+  HGDIOBJ pen = nullptr, brush = nullptr;
+  auto usePen = [&](HGDIOBJ o) {
+    if (o && o != pen && SelectObject(dc, o)) pen = o;
+  };
+  auto useBrush = [&](HGDIOBJ o) {
+    if (o && o != brush && SelectObject(dc, o)) brush = o;
+  };
   for (int s = 0; s <= last; ++s) {
     const ChartSeries& style = r->series[s];
     const bool upper = (t == 40 || t == 41) && s >= 3;
@@ -106,10 +113,10 @@ void DrawFlatLines(HWND, HDC dc, ChartRecord* r) {
     for (int p = 0; p < c; ++p) {
       const POINT A = point(s, p, 0), B = point(s, p, 1);
       if (t == 29 || t == 30 || upper) {
-        SelectObject(dc, style.linePen ? style.linePen : r->outlinePen);
+        usePen(style.linePen ? style.linePen : r->outlinePen);
       } else {
-        if (t != 41 && style.faceBrush) SelectObject(dc, style.faceBrush);
-        if (r->outlinePen) SelectObject(dc, r->outlinePen);
+        if (t != 41) useBrush(style.faceBrush);
+        usePen(r->outlinePen);
       }
       if (lineType) {
         const bool gap = r->gapValueSet && (rawY(s, p, 0) == gapY || rawY(s, p, 1) == gapY);
@@ -123,8 +130,8 @@ void DrawFlatLines(HWND, HDC dc, ChartRecord* r) {
         const POINT N = point(s + 1, p, 1);
         DrawLine(dc, B.x, B.y, N.x, N.y);
       }
-      if (t != 41 && style.faceBrush) SelectObject(dc, style.faceBrush);
-      if (r->outlinePen) SelectObject(dc, r->outlinePen);
+      if (t != 41) useBrush(style.faceBrush);
+      usePen(r->outlinePen);
       if (markers) {
         if (p == 0) marker(dc, r->markerShape, A.x, A.y);
         marker(dc, r->markerShape, B.x, B.y);
@@ -150,12 +157,20 @@ void DrawCombination(HWND, HDC dc, ChartRecord* r) {
   Selected hollow(dc, GetStockObject(NULL_BRUSH));
   Selected nullPen(dc, GetStockObject(NULL_PEN));
   if (r->outlinePen) SelectObject(dc, r->outlinePen);
+  // Objects are selected only when they change; a missing one keeps what the set-up selected.
+  const HGDIOBJ basePen = r->outlinePen ? r->outlinePen : GetStockObject(NULL_PEN);
+  HGDIOBJ pen = basePen, brush = nullptr;
+  auto usePen = [&](HGDIOBJ o) {
+    if (!o) o = basePen;
+    if (o != pen && SelectObject(dc, o)) pen = o;
+  };
   for (int k = 0; k < shape.polygons && static_cast<long>(k) * 4 + 3 < cap; ++k) {
     int s = 0;
     if (t == 33 && k >= shape.areaSegments && shape.points > 0) s = 1 + (k - shape.areaSegments) / shape.points;
     POINT p[4];
     for (int i = 0; i < 4; ++i) p[i] = FlatScreen(r, r->pointBuffer[static_cast<long>(k) * 4 + i]);
-    if (r->series[s].faceBrush) SelectObject(dc, r->series[s].faceBrush);
+    HGDIOBJ face = r->series[s].faceBrush;
+    if (face && face != brush && SelectObject(dc, face)) brush = face;
     Polygon(dc, p, 4);
   }
   if (t == 33) return;
@@ -164,12 +179,10 @@ void DrawCombination(HWND, HDC dc, ChartRecord* r) {
       const long i = shape.firstLinePoint + (static_cast<long>(s - 1) * shape.lineSegments + j) * 2;
       if (i + 1 >= cap) break;
       const POINT A = FlatScreen(r, r->pointBuffer[i]), B = FlatScreen(r, r->pointBuffer[i + 1]);
-      {
-        Selected pen(dc, r->series[s].linePen);
-        DrawLine(dc, A.x, A.y, B.x, B.y);
-      }
+      usePen(r->series[s].linePen);
+      DrawLine(dc, A.x, A.y, B.x, B.y);
       if (t == 35 || t == 37) {
-        Selected pen(dc, r->outlinePen);
+        usePen(r->outlinePen);
         const bool halfBefore = t == 37 && shape.before && j == 0;
         const bool halfAfter = t == 37 && shape.after && j == shape.lineSegments - 1;
         if (!halfBefore && j == 0) marker(dc, r->markerShape, A.x, A.y);

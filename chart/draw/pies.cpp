@@ -35,31 +35,6 @@ int explodeOffset(const ChartRecord* r, int k, int radius) {
   return r->exploded ? r->exploded[k] * radius / 10 : 0;
 }
 
-// The wedge from a to b round (cx, cy) reaching past a circle of radius `reach`; intersected
-// with the circle it is exactly the slice.
-std::vector<POINT> wedge(int cx, int cy, double a, double b, double reach, double squash) {
-  std::vector<POINT> pts{{cx, cy}};
-  const int steps = std::max(2, static_cast<int>((b - a) / 0.15) + 2);
-  for (int i = 0; i <= steps; ++i) {
-    const double t = a + (b - a) * i / steps;
-    pts.push_back(POINT{cx + static_cast<int>(std::cos(t) * reach), cy - static_cast<int>(std::sin(t) * reach * squash)});
-  }
-  return pts;
-}
-
-void fillSlice(HDC dc, int cx, int cy, int radius, double squash, double a, double b, HBRUSH brush) {
-  const int ry = static_cast<int>(radius * squash);
-  HRGN circle = CreateEllipticRgn(cx - radius, cy - ry, cx + radius + 1, cy + ry + 1);
-  const std::vector<POINT> pts = wedge(cx, cy, a, b, radius * 2.0, squash);
-  HRGN poly = CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), WINDING);
-  if (circle && poly && brush) {
-    CombineRgn(circle, circle, poly, RGN_AND);
-    FillRgn(dc, circle, brush);
-  }
-  if (circle) DeleteObject(circle);
-  if (poly) DeleteObject(poly);
-}
-
 void xorLine(HWND window, ChartRecord* r, double angle) {
   HDC dc = GetDC(window);
   if (!dc) return;
@@ -69,6 +44,86 @@ void xorLine(HWND window, ChartRecord* r, double angle) {
            c.y - static_cast<int>(std::sin(angle) * r->pieRadius));
   SetROP2(dc, old);
   ReleaseDC(window, dc);
+}
+
+// A region handle deleted with its owner (0 when it could not be made).
+class Region {
+ public:
+  explicit Region(HRGN region) : region_(region) {}
+  ~Region() {
+    if (region_) DeleteObject(region_);
+  }
+  Region(const Region&) = delete;
+  Region& operator=(const Region&) = delete;
+  HRGN get() const { return region_; }
+  explicit operator bool() const { return region_ != nullptr; }
+
+ private:
+  HRGN region_;
+};
+
+// The polygon through a slice's centre c, its start point s, corners of the box round its
+// ellipse and its end point e; cut by the ellipse it is exactly the slice from angle a to b.
+int slicePolygon(POINT c, POINT s, POINT e, double a, double b, const RECT& box, POINT out[7]) {
+  int k = 0;
+  out[k++] = c;
+  out[k++] = s;
+  if (a > kPiePi) {  // all in the lower half
+    out[k++] = POINT{s.x, box.bottom};
+    out[k++] = POINT{e.x, box.bottom};
+  } else if (b <= kPiePi) {  // all in the upper half
+    out[k++] = POINT{s.x, box.top};
+    out[k++] = POINT{e.x, box.top};
+  } else {  // from the upper into the lower half, round the left
+    out[k++] = POINT{s.x, box.top};
+    out[k++] = POINT{box.left, box.top};
+    out[k++] = POINT{box.left, box.bottom};
+    out[k++] = POINT{e.x, box.bottom};
+  }
+  out[k++] = e;
+  return k;
+}
+
+// Fills the slice of the ellipse in `box` (right and bottom exclusive, as for a region; the arcs
+// round it take the box one pixel smaller, which puts them on the fill's edge) from a to b.
+void fillEllipseSlice(HDC dc, const RECT& box, POINT c, POINT s, POINT e, double a, double b, HBRUSH brush) {
+  if (!brush) return;
+  POINT pts[7];
+  const int count = slicePolygon(c, s, e, a, b, box, pts);
+  Region ellipse(CreateEllipticRgn(box.left, box.top, box.right, box.bottom));
+  Region wedge(CreatePolygonRgn(pts, count, WINDING));
+  if (!ellipse || !wedge || CombineRgn(ellipse.get(), ellipse.get(), wedge.get(), RGN_AND) == ERROR) return;
+  FillRgn(dc, ellipse.get(), brush);
+}
+
+// One slice of the tilted pie as drawn: its angles, height and screen points.
+struct TiltedSlice {
+  double a, b, mid;
+  int d;           // height of its top face
+  POINT centre;    // base centre, moved by the explode offset
+  POINT S, E;      // start and end on the top face
+};
+
+// The wall of a slice that reaches the front half: the band between the lower halves of the
+// top and base ellipses over the slice's horizontal span, with its two vertical edges.
+void drawWall(HDC dc, const TiltedSlice& s, int R, int ry, HBRUSH side) {
+  const int ox = s.centre.x, oy = s.centre.y;
+  const int left = s.a > kPiePi ? s.S.x : ox - R + 1;
+  Region band(CreateEllipticRgn(ox - R, oy - ry, ox + R + 1, oy + ry + 1));
+  Region between(CreateRectRgn(ox - R, oy - s.d, ox + R + 1, oy + 1));
+  Region top(CreateEllipticRgn(ox - R, oy - s.d - ry, ox + R + 1, oy - s.d + ry + 1));
+  Region span(CreateRectRgn(left, oy - s.d - ry, s.E.x, oy + ry + 1));
+  if (band && between && top && span && side && CombineRgn(band.get(), band.get(), between.get(), RGN_OR) != ERROR &&
+      CombineRgn(band.get(), band.get(), top.get(), RGN_DIFF) != ERROR &&
+      CombineRgn(band.get(), band.get(), span.get(), RGN_AND) != ERROR) {
+    FillRgn(dc, band.get(), side);
+  }
+  DrawLine(dc, s.E.x - 1, s.E.y, s.E.x - 1, s.E.y + s.d);
+  if (s.a > kPiePi) {
+    DrawLine(dc, s.S.x, s.S.y, s.S.x, s.S.y + s.d);
+  } else {
+    DrawLine(dc, ox - R, oy - s.d, ox - R, oy);
+  }
 }
 
 }  // namespace
@@ -87,10 +142,11 @@ void DrawFlatPie(HWND window, HDC dc, ChartRecord* r, const RECT*) {
       const int e = explodeOffset(r, k, radius);
       const int sx = c.x + static_cast<int>(std::cos(bisector(r, k)) * e);
       const int sy = c.y - static_cast<int>(std::sin(bisector(r, k)) * e);
-      fillSlice(dc, sx, sy, radius, 1.0, a, b, r->series ? r->series[k].faceBrush : nullptr);
       const POINT ps{sx + static_cast<int>(std::cos(a) * radius), sy - static_cast<int>(std::sin(a) * radius)};
       const POINT pe = k == n - 1 ? POINT{sx + radius, sy}
                                   : POINT{sx + static_cast<int>(std::cos(b) * radius), sy - static_cast<int>(std::sin(b) * radius)};
+      const RECT box{sx - radius, sy - radius, sx + radius + 1, sy + radius + 1};
+      fillEllipseSlice(dc, box, POINT{sx, sy}, ps, pe, a, b, r->series ? r->series[k].faceBrush : nullptr);
       DrawLine(dc, sx, sy, ps.x, ps.y);
       DrawLine(dc, sx, sy, pe.x, pe.y);
       if (n == 1) {
@@ -112,60 +168,89 @@ void DrawTiltedPie(HWND window, HDC dc, ChartRecord* r, const RECT* client) {
   r->pieRadius = R;
   const int h = r->pieMode == 1 ? R / 8 : R / 5;
   if (!computeAngles(r) || R <= 0) return;
+  const int ry = static_cast<int>(kCos45 * R);  // the depth axis shortened by cos 45 degrees
+  const long capacity = r->pointBuffer ? chartgeo::BufferCapacity(r->pointBufferHandle, sizeof(ChartPoint3)) : 0;
+
+  // The slices' start and end points, kept in the point buffer as (x, height, y) pairs.
+  std::vector<TiltedSlice> slices(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    TiltedSlice& s = slices[static_cast<std::size_t>(k)];
+    s.a = startAngle(r, k);
+    s.b = r->sliceAngles[k];
+    s.mid = bisector(r, k);
+    s.d = chartgeo::TiltedSliceHeight(h, r->pieMode, k, n);
+    const int e = explodeOffset(r, k, R);
+    s.centre = POINT{cx + static_cast<int>(std::cos(s.mid) * e), cy - static_cast<int>(std::sin(s.mid) * e)};
+    const ChartPoint3 start{static_cast<int>(std::cos(s.a) * R), s.d, static_cast<int>(std::sin(s.a) * R)};
+    const ChartPoint3 end = k == n - 1 ? ChartPoint3{R, s.d, 0}
+                                       : ChartPoint3{static_cast<int>(std::cos(s.b) * R), s.d,
+                                                     static_cast<int>(std::sin(s.b) * R)};
+    if (2L * k + 1 < capacity) {
+      r->pointBuffer[2 * k] = start;
+      r->pointBuffer[2 * k + 1] = end;
+    }
+    auto screen = [&](const ChartPoint3& p) {
+      return POINT{s.centre.x + p.x, s.centre.y - static_cast<int>(kCos45 * p.z + p.y)};
+    };
+    s.S = screen(start);
+    s.E = screen(end);
+  }
+
   std::vector<int> order(static_cast<std::size_t>(n) + 1);
   int clipSlice = -1;
   const int count = chartgeo::TiltedPieOrder(r->sliceAngles, n, order.data(), &clipSlice);
   const int saved = SaveDC(dc);
-  auto screen = [&](int ox, int oy, double angle, int height) {
-    return POINT{ox + static_cast<int>(R * std::cos(angle)),
-                 oy - static_cast<int>(kCos45 * R * std::sin(angle) + height)};
-  };
   for (int pass = 0; pass < count; ++pass) {
     const int k = order[static_cast<std::size_t>(pass)];
-    const double a = startAngle(r, k), b = r->sliceAngles[k];
-    if (a == b) continue;
-    const int d = chartgeo::TiltedSliceHeight(h, r->pieMode, k, n);
     if (clipSlice >= 0 && pass == count - 1 && client) {
-      const int y = r->plotBottom - chartgeo::TiltedSliceHeight(h, r->pieMode, clipSlice, n) - 1;
+      // Only the front part of the slice drawn first goes over its neighbours again.
+      const int y = r->plotBottom - chartgeo::TiltedClipHeight(h, clipSlice, n) - 1;
       ExcludeClipRect(dc, client->left, client->top, client->right, y);
     }
-    const int e = explodeOffset(r, k, R);
-    const int ox = cx + static_cast<int>(std::cos(bisector(r, k)) * e);
-    const int oy = cy - static_cast<int>(std::sin(bisector(r, k)) * e);
+    const TiltedSlice& s = slices[static_cast<std::size_t>(k)];
+    if (s.a == s.b) continue;
     const ChartSeries* style = r->series ? &r->series[k] : nullptr;
     HBRUSH side = style ? style->sideBrush : nullptr;
     HBRUSH face = style ? style->faceBrush : nullptr;
-    // Wall of the front half: the band between the top and base ellipses across the slice.
-    if (b > kPiePi) {
-      const double from = std::max(a, kPiePi);
-      std::vector<POINT> band;
-      const int steps = std::max(2, static_cast<int>((b - from) / 0.1) + 2);
-      for (int i = 0; i <= steps; ++i) band.push_back(screen(ox, oy, from + (b - from) * i / steps, d));
-      for (int i = steps; i >= 0; --i) band.push_back(screen(ox, oy, from + (b - from) * i / steps, 0));
-      Selected brush(dc, side);
-      Polygon(dc, band.data(), static_cast<int>(band.size()));
+    const POINT base = s.centre;
+    const POINT top{s.centre.x, s.centre.y - s.d};
+    const RECT topBox{top.x - R, top.y - ry, top.x + R + 1, top.y + ry + 1};
+    const RECT baseBox{base.x - R, base.y - ry, base.x + R + 1, base.y + ry + 1};
+    if (s.b > kPiePi) drawWall(dc, s, R, ry, side);
+    fillEllipseSlice(dc, topBox, top, s.S, s.E, s.a, s.b, face);
+    if (s.S.x != s.E.x || s.S.y != s.E.y) {
+      Arc(dc, topBox.left, topBox.top, topBox.right - 1, topBox.bottom - 1, s.S.x, s.S.y, s.E.x, s.E.y);
     }
-    // Cut faces.
-    const POINT S = screen(ox, oy, a, d), E = k == n - 1 ? screen(ox, oy, 0, d) : screen(ox, oy, b, d);
-    const POINT topCentre{ox, oy - d}, baseCentre{ox, oy};
-    {
-      Selected brush(dc, side);
-      if (pass < n && (a < kPiePi / 2 || a > 3 * kPiePi / 2)) {
-        POINT q[4] = {S, {S.x, S.y + d}, baseCentre, topCentre};
+    // Cut faces where they face the viewer, else the radius on the top face.
+    if (pass < n) {
+      if (side) SelectObject(dc, side);
+      if (s.a < kPiePi / 2 || s.a > 3 * kPiePi / 2) {
+        POINT q[4] = {s.S, {s.S.x, s.S.y + s.d}, base, top};
         Polygon(dc, q, 4);
-      }
-      if (!(b <= kPiePi / 2 || b >= 3 * kPiePi / 2)) {
-        POINT q[4] = {{E.x - 1, E.y}, {E.x - 1, E.y + d}, baseCentre, topCentre};
-        Polygon(dc, q, 4);
+      } else {
+        DrawLine(dc, top.x, top.y, s.S.x, s.S.y);
       }
     }
-    // Top face: the wedge of the top ellipse.
-    {
-      std::vector<POINT> top{topCentre};
-      const int steps = std::max(2, static_cast<int>((b - a) / 0.05) + 2);
-      for (int i = 0; i <= steps; ++i) top.push_back(screen(ox, oy, a + (b - a) * i / steps, d));
-      Selected brush(dc, face);
-      Polygon(dc, top.data(), static_cast<int>(top.size()));
+    if (s.b <= kPiePi / 2 || s.b >= 3 * kPiePi / 2) {
+      DrawLine(dc, top.x, top.y, s.E.x, s.E.y);
+    } else {
+      POINT q[4] = {{s.E.x - 1, s.E.y}, {s.E.x - 1, s.E.y + s.d}, base, top};
+      Polygon(dc, q, 4);
+    }
+    // The visible lower edge of the base; an arc between two points that nearly meet would be
+    // drawn as the whole ellipse.
+    if (s.b > kPiePi) {
+      const POINT endBelow{s.E.x, s.E.y + s.d};
+      if (s.a > kPiePi) {
+        const bool distinct = s.S.x != s.E.x || s.S.y != s.E.y;
+        if (s.b - s.a >= 0.1 && distinct) {
+          Arc(dc, baseBox.left, baseBox.top, baseBox.right - 1, baseBox.bottom - 1, s.S.x, s.S.y + s.d, endBelow.x,
+              endBelow.y);
+        }
+      } else if (s.b - kPiePi >= 0.1) {
+        Arc(dc, baseBox.left, baseBox.top, baseBox.right - 1, baseBox.bottom - 1, base.x - R, base.y, endBelow.x,
+            endBelow.y);
+      }
     }
   }
   if (saved) RestoreDC(dc, saved);
@@ -176,7 +261,8 @@ void DrawPieLabels(HWND window, HDC dc, ChartRecord* r, int cx, int cy) {
   const int n = r->description.seriesCount;
   if (!r->sliceAngles || n < 1) return;
   const int radius = r->pieRadius;
-  const int L = r->labelDistance > 0 ? static_cast<int>(r->labelDistance * radius) : radius / 2;
+  // Any finite distance is accepted; beyond a few million pixels a label is off the window anyway.
+  const int L = r->labelDistance > 0 ? static_cast<int>(std::min(r->labelDistance * radius, 4e6)) : radius / 2;
   const bool tilted = r->description.chartType == CT_PIE3D;
   SetTextColor(dc, r->textColor);
   SetBkMode(dc, TRANSPARENT);

@@ -122,6 +122,9 @@ ChartPointI BoundaryPoint(const ChartRecord* record, int i);
 int BoundaryAt(const ChartRecord* record, int x, int y);
 // Slice height of the tilted pie.
 int TiltedSliceHeight(int h, int pieMode, int slice, int count);
+// Height above the base of the line above which the last pass of the tilted pie draws nothing:
+// the staircase height of that slice, whatever the pie mode.
+int TiltedClipHeight(int h, int slice, int count);
 // Drawing order of the tilted pie's slices (n or n + 1 entries); *clipSlice the slice whose
 // front part is drawn last (-1 when none).
 int TiltedPieOrder(const double* angles, int n, int* order, int* clipSlice);

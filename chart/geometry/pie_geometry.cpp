@@ -78,6 +78,8 @@ int TiltedSliceHeight(int h, int pieMode, int slice, int count) {
   return static_cast<int>(h * (3 - (per * slice) / 100.0));
 }
 
+int TiltedClipHeight(int h, int slice, int count) { return TiltedSliceHeight(h, 1, slice, count); }
+
 int TiltedPieOrder(const double* angles, int n, int* order, int* clipSlice) {
   *clipSlice = -1;
   if (n < 1) return 0;

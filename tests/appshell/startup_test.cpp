@@ -272,20 +272,6 @@ TEST(ConsoleStart, LoopbackInOtherSpellingsIsARemoteServer) {
 }
 
 namespace {
-// The position of a menu item among the selectable items of its popup (separators are skipped
-// by the arrow keys), -1 when the path is not there.
-int MenuPosition(const std::vector<MenuEntry>& items, const std::string& path) {
-    std::string popup = path.substr(0, path.rfind('>'));
-    int position = 0;
-    for (const MenuEntry& e : items) {
-        if (e.path == path) return position;
-        if (e.path.rfind(popup + ">", 0) == 0 && e.path.find('>', popup.size() + 1) == std::string::npos &&
-            !e.text.empty())
-            ++position;
-    }
-    return -1;
-}
-
 // What a user does that makes the console wait in a nested request; script(text) replaces the
 // service's fault script (read again at each new connection).
 using NestedAction = std::function<bool(ConsoleProcess&, HWND main, const std::function<void(const char*)>& script)>;
@@ -331,7 +317,7 @@ TEST(ConsoleStart, EndOrCloseDuringANestedRequest) {
          [](ConsoleProcess& console, HWND main, const std::function<void(const char*)>& script) {
              // The Main View has no result (its query fails), so the title of a user's report
              // takes the user's name from a fresh node list.
-             if (!ChooseMenu(main, MenuKeys(MenuBarItems(main), "Reports>User Detail..."))) return false;
+             if (!ChooseMenuPath(main, "Reports>User Detail...")) return false;
              ConsoleBox node;
              if (!console.WaitForDialog("Select Node", node, 20000) || !BringToFront(node.wnd)) return false;
              script("code=1 error=6\ncode=7 delay=6000\n");
@@ -345,11 +331,7 @@ TEST(ConsoleStart, EndOrCloseDuringANestedRequest) {
          }},
         {"timeline", "admin", " 0", "", 12,
          [](ConsoleProcess& console, HWND main, const std::function<void(const char*)>& script) {
-             std::vector<MenuEntry> items = MenuBarItems(main);
-             int down = MenuPosition(items, "Reports>Timeline");
-             if (down < 0 || !ChooseMenu(main, "r")) return false;
-             for (int i = 0; i < down; ++i) PressKey(VK_DOWN);
-             PressKey(VK_RETURN);
+             if (!ChooseMenuPath(main, "Reports>Timeline>Users...")) return false;
              ConsoleBox dialog;
              if (!console.WaitForDialog("Timeline Report", dialog, 20000) || !BringToFront(dialog.wnd)) return false;
              script("code=12 delay=6000\n");  // the new timeline view loads the categories

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/format.h"
 #include "app/reports/report_list_ctrl.h"
@@ -154,6 +155,48 @@ TEST_F(ReportListTest, SortsEveryColumnKindWithSpecialRowsLast) {
     EXPECT_GE(list.GetItemText(0, 1), list.GetItemText(1, 1));
 }
 
+// The name column sorts in the order of the byte-wise multibyte compare (the ANSI code page 1252
+// here): digits, upper case, lower case, then accented letters; equal names keep their order, the
+// total row stays last. Read back through the control and through list messages alike.
+TEST_F(ReportListTest, NameSortKeepsTheTextCompareOrder) {
+    ReportTable t;
+    t.AddCatalogueColumn(TXT_COL_NAME);
+    t.AddCatalogueColumn(TXT_COL_VOLUME);
+    const char* names[] = {"bob", "Alice", "\xC9mile", "9 Lives", "alice", "10 Downing", "\xE9" "cole", "Zed",
+                           "\xE0 la carte", "bob", "Bob", "a"};
+    for (int i = 0; i < int(std::size(names)); ++i)
+        t.AppendRow(i, names[i]);
+    t.SetCell(t.AppendRow(kSpecialRow, "Total"), 1, "1 KB");
+    list.ShowTable(t);
+    LVITEMA select{};
+    select.stateMask = select.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list.m_hWnd, LVM_SETITEMSTATE, 7, LPARAM(&select));  // "Zed"
+    ASSERT_EQ(list.SortByColumn(0), 1);
+    EXPECT_EQ(list.m_descending, 0);
+    EXPECT_EQ(SendMessageA(list.m_hWnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 4) << "the selection follows its row";
+    const std::vector<std::string> want = {"10 Downing", "9 Lives", "Alice", "Bob", "Zed", "a", "alice", "bob", "bob",
+                                           "\xC9mile", "\xE0 la carte", "\xE9" "cole", "Total"};
+    EXPECT_EQ(ColumnTexts(0), want);
+    EXPECT_EQ(list.GetItemData(7), 0) << "equal names keep their order";
+    EXPECT_EQ(list.GetItemData(8), 9);
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        char text[64] = "";
+        LVITEMA it{};
+        it.mask = LVIF_TEXT | LVIF_PARAM;
+        it.iItem = i;
+        it.pszText = text;
+        it.cchTextMax = sizeof text;
+        ASSERT_TRUE(SendMessageA(list.m_hWnd, LVM_GETITEMA, 0, LPARAM(&it)));
+        EXPECT_EQ(text, want[size_t(i)]);
+        EXPECT_EQ(it.lParam, list.GetItemData(i));
+    }
+    // Typing a name's first letters selects its row, as in a list with items of its own.
+    LVFINDINFOA find{};
+    find.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.psz = "zE";
+    EXPECT_EQ(SendMessageA(list.m_hWnd, LVM_FINDITEMA, WPARAM(-1), LPARAM(&find)), 4);
+}
+
 TEST_F(ReportListTest, UnsortableColumnAndAccessLogKeepTheirOrder) {
     ReportRequest r = MakeRequest(7);
     r.subMode = 3;
@@ -224,4 +267,39 @@ TEST_F(ReportListTest, ClicksArePostedToTheParent) {
     ASSERT_TRUE(TakePosted(CWM_LIST_COLUMNCLICK, msg));
     EXPECT_EQ(msg.wParam, 4u);
     EXPECT_EQ(list.GetItemText(0, 0), list.m_table.rows[0].Cell(0)) << "the table does not sort by itself";
+}
+
+TEST_F(ReportListTest, RightClicksInAListScrolledSideways) {
+    auto data = ThousandRows();
+    ASSERT_TRUE(data && data->IsComplete());
+    list.FillNodeTable(static_cast<TTReportData&>(*data));
+    // Narrower than its columns, then scrolled past the first column's left margin.
+    list.MoveWindow(0, 0, 200, 300);
+    SendMessageA(list.m_hWnd, LVM_SCROLL, 150, 0);
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageA(list.m_hWnd, LVM_GETITEMRECT, 0, LPARAM(&first)));
+    ASSERT_LT(first.left, -10) << "the list scrolled";
+    struct Case {
+        int row, column, header;
+    } cases[] = {{0, 2, 2021}, {5, 3, 2023}, {2, 1, 2020}};
+    for (const Case& c : cases) {
+        RECT cell{};
+        cell.top = c.column;
+        cell.left = LVIR_BOUNDS;
+        ASSERT_TRUE(SendMessageA(list.m_hWnd, LVM_GETSUBITEMRECT, WPARAM(c.row), LPARAM(&cell)));
+        int x = std::max<int>(cell.left, 0) + 4;
+        ASSERT_LT(x, std::min<int>(cell.right, 200)) << "column " << c.column << " shows";
+        MSG msg;
+        RightClick(x, (cell.top + cell.bottom) / 2);
+        ASSERT_TRUE(TakePosted(CWM_LIST_RIGHTCLICK, msg)) << "row " << c.row;
+        EXPECT_EQ(msg.wParam, WPARAM(c.row));
+        EXPECT_EQ(msg.lParam, c.header);
+        EXPECT_EQ(list.m_lastRightClickRow, c.row);
+    }
+    // The header and the space below the last row find no row.
+    MSG msg;
+    RightClick(50, 2);
+    EXPECT_FALSE(TakePosted(CWM_LIST_RIGHTCLICK, msg));
+    EXPECT_EQ(list.m_lastRightClickRow, -1);
 }
