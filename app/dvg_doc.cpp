@@ -58,7 +58,8 @@ BOOL CDvgDoc::OnOpenDocument(const char* path) {
 }
 
 void CDvgDoc::OnIdle() {
-    if (IdleRefresh()) CDocument::OnIdle();
+    IdleRefresh();
+    CDocument::OnIdle();
 }
 
 void CDvgDoc::OnRefresh() { Refresh(); }
@@ -121,3 +122,5 @@ int CDvgDoc::FetchNodeCount() {
 }
 
 void CDvgDoc::OnResultsChanged() { UpdateAllViews(nullptr); }
+
+bool CDvgDoc::CloseWaiting() { return IsCloseWaiting(); }

@@ -39,6 +39,7 @@ protected:
     bool NodeCounterShown() override;
     int FetchNodeCount() override;
     void OnResultsChanged() override;
+    bool CloseWaiting() override;
 
 private:
     bool m_mainViewSaved = false;

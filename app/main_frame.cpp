@@ -18,6 +18,7 @@
 #include "app/user_profile.h"
 #include "client/group_list.h"
 #include "framework/doc_template.h"
+#include "framework/nested_loop.h"
 #include "framework/res_string.h"
 #include "framework/view.h"
 #include "res/resource.h"
@@ -337,6 +338,7 @@ void CMainFrame::OnHelp() {
 
 void CMainFrame::OnContextHelp() {
     if (m_inContextHelp) return;
+    CNestedLoop nested;
     m_inContextHelp = true;
     HCURSOR cursor = LoadCursorA(nullptr, IDC_HELP);
     ::SetCapture(m_hWnd);
@@ -403,6 +405,23 @@ void CMainFrame::SaveForShutDown() {
     SaveShowState();
     AfxGetDocManager()->CloseAllDocuments();
     SetTrayIcon(false);
+}
+
+void CMainFrame::EndSession() {
+    HWND self = m_hWnd;
+    bool now = AfxRunOutsideNestedLoops([self] {
+        CMainFrame* frame = GetMainFrame();
+        if (!frame || frame->m_hWnd != self) return;
+        frame->m_closeWaiting = false;
+        frame->SaveForShutDown();
+        frame->DestroyWindow();
+    });
+    if (!now) {
+        // The process may be ended before the nested loops return: what the end of a session
+        // must not lose is written now, and nothing new starts for the documents.
+        m_closeWaiting = true;
+        SaveForQueryEnd();
+    }
 }
 
 void CMainFrame::OnDestroy() {
@@ -501,10 +520,7 @@ bool CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         *result = TRUE;
         return true;
     case WM_ENDSESSION:
-        if (wParam) {
-            SaveForShutDown();
-            DestroyWindow();
-        }
+        if (wParam) EndSession();
         *result = 0;
         return true;
     default:

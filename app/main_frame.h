@@ -75,6 +75,10 @@ public:
     // Saves the show state, closes the documents (the Main View saves its request) and
     // removes the tray icon: everything the end of a session must not lose.
     void SaveForShutDown();
+    // The end of the session: SaveForShutDown and the window's end. Inside a nested message
+    // loop that waits until the loop has returned (its caller still uses the documents);
+    // SaveForQueryEnd runs meanwhile.
+    void EndSession();
 
     int m_menuPruned = 0;
     CStatusBar m_wndStatusBar;

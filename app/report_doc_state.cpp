@@ -27,7 +27,6 @@ ReportDocState::ReportDocState(CDvgDoc* self)
 }
 
 ReportDocState::~ReportDocState() {
-    *m_alive = false;
     // Gone before the queries are deleted: their completion finds no document.
     LiveDocuments().erase(m_self);
     delete m_result;
@@ -49,8 +48,9 @@ void ReportDocState::DeletePending() {
     delete second;
 }
 
-bool ReportDocState::IdleRefresh() {
-    return !RefreshDue(m_nextRefresh, DvgTime()) || Refresh();
+void ReportDocState::IdleRefresh() {
+    if (RefreshDue(m_nextRefresh, DvgTime()))
+        Refresh();
 }
 
 void ReportDocState::StartQuery(DVGReportData* data) {
@@ -62,14 +62,16 @@ void ReportDocState::StartQuery(DVGReportData* data) {
         StartedQueries().erase(data);
 }
 
-bool ReportDocState::Refresh() {
+void ReportDocState::Refresh() {
+    if (CloseWaiting())
+        return;
     uint32_t now = DvgTime();
     if (!m_isMainView) {
         if (m_errorSeen)
-            return true;
+            return;
         if (g_runningReports >= g_maxRunningReports) {
             m_nextRefresh = now + kBusyRetry;
-            return true;
+            return;
         }
     }
     if (m_request.reportKind == 6 && m_request.refreshInterval != 0)
@@ -77,18 +79,16 @@ bool ReportDocState::Refresh() {
     if (m_pending || m_secondPending) {
         if (!(m_errorSeen && m_allArrived)) {
             m_nextRefresh = now + kPendingRetry;
-            return true;
+            return;
         }
         m_errorSeen = 0;
         DeletePending();
     }
     if (m_isMainView && NodeCounterShown()) {
-        // A nested request: a session end answered inside it may close and free this document.
-        std::shared_ptr<bool> alive = m_alive;
-        int count = FetchNodeCount();
-        if (!*alive)
-            return false;
-        m_nodeCount = count;
+        m_nodeCount = FetchNodeCount();
+        // A nested request: the session may have ended inside it.
+        if (CloseWaiting())
+            return;
     }
     m_stale = 0;
     m_firstArrived = m_secondArrived = m_allArrived = 0;
@@ -96,7 +96,7 @@ bool ReportDocState::Refresh() {
     RestrictToLoginGroup(m_request);
     m_pending = CreateReportData(m_request, m_self);
     if (!m_pending)
-        return true;
+        return;
     if (m_hasSecond) {
         RestrictToLoginGroup(m_secondRequest);
         m_secondPending = CreateReportData(m_secondRequest, m_self);
@@ -104,7 +104,7 @@ bool ReportDocState::Refresh() {
             DVGReportData* first = m_pending;
             m_pending = nullptr;
             delete first;
-            return true;
+            return;
         }
         StartQuery(m_secondPending);
     }
@@ -114,7 +114,6 @@ bool ReportDocState::Refresh() {
         StartQuery(m_pending);
     ++m_refreshCount;
     m_nextRefresh = NextRefreshTime(now, m_request.refreshInterval, m_refreshCount);
-    return true;
 }
 
 static bool SameShape(const ReportRequest& a, const ReportRequest& b) {

@@ -4,7 +4,6 @@
 // Portable: no Windows header.
 #pragma once
 #include <cstdint>
-#include <memory>
 
 #include "client/report_data.h"
 #include "client/report_request.h"
@@ -17,12 +16,12 @@ public:
     ReportDocState(const ReportDocState&) = delete;
     ReportDocState& operator=(const ReportDocState&) = delete;
 
-    // Refreshes when the next refresh time has come. False when the document was closed and
-    // freed meanwhile (the node-count fetch runs a nested message loop): touch nothing of it then.
-    bool IdleRefresh();
-    // The refresh engine (View > Refresh, the Main View bar's Refresh button, the idle step);
-    // false as for IdleRefresh.
-    bool Refresh();
+    // Refreshes when the next refresh time has come.
+    void IdleRefresh();
+    // The refresh engine (View > Refresh, the Main View bar's Refresh button, the idle step).
+    // Nothing starts while the document's close waits for a nested message loop: the node-count
+    // fetch runs one, inside which the session may end.
+    void Refresh();
     // Completion of a query (g_reportCompleteHook): document null or not a live document counts
     // as none. The running count is lowered only for queries that this engine started.
     static void Complete(CDvgDoc* document, DVGReportData* data, int code);
@@ -56,6 +55,8 @@ protected:
     virtual int FetchNodeCount() { return -1; }
     // A new result was accepted: the views are updated.
     virtual void OnResultsChanged() {}
+    // The document is to close once the nested message loops have returned.
+    virtual bool CloseWaiting() { return false; }
 
 private:
     // Starts a query, counting it as started before the call (its completion may come from
@@ -63,8 +64,6 @@ private:
     static void StartQuery(DVGReportData* data);
     void DeletePending();
     CDvgDoc* m_self;
-    // Cleared by the destructor.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Report queries started by the engine and not yet completed (tests).

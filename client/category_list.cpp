@@ -104,10 +104,9 @@ bool CCategoryList::MoreToSend() const {
 int CCategoryList::ParseReply(char* data, int length, bool more) {
     if (m_code == REQ_GET_CATEGORIES)
         return m_data.Frame(data, length, more);
-    uint32_t answer = 0;
-    int rc = ParseHexAnswer(data, length, more, answer);
+    int rc = m_setReply.Frame(data, length, more);
     if (rc == RC_OK)
-        m_answer = int(answer);
+        m_answer = int(m_setReply.Answer());
     return rc;
 }
 
@@ -116,6 +115,7 @@ void CCategoryList::BeginAttempt() {
         m_data.Begin();
         return;
     }
+    m_setReply.Begin();
     m_upload = std::make_unique<UploadFramer>(REQ_SET_RATINGS, kRatingsMinFree);
     m_data.BuildRatingsUpload(*m_upload);
 }

@@ -9,6 +9,7 @@
 
 #include "client/reply_nodes.h"
 #include "client/reply_request.h"
+#include "client/reply_upload.h"
 
 class CCategorySocket : public CFamilySocket {
 public:
@@ -49,4 +50,5 @@ public:
 private:
     void ReleaseLock();
     std::unique_ptr<UploadFramer> m_upload;
+    HexAnswerReply m_setReply;  // code 13
 };

@@ -86,21 +86,21 @@ uint32_t FixedReply::U32LE(int offset) const {
     return offset + 4 <= int(bytes_.size()) ? GetU32LE(bytes_.data() + offset) : 0;
 }
 
-int ParseHexAnswer(char* data, int length, bool more, uint32_t& answer) {
-    if (length == 0)
-        return more ? kReplyContinue : RC_INCOMPLETE;
-    int error = ParseErrorReply(data, length);
-    if (error >= 0)
-        return error;
-    // The frame's end also ends the number: it is the whole payload.
+int HexAnswerReply::Feed(char*& cursor, int& remaining) {
+    if (have_)
+        return RC_EXTRA_DATA;
+    // The frame's end also ends the number.
     int n = 0;
-    while (n < length && std::memchr("=,;:>\n", data[n], 6) == nullptr && data[n] != 0)
+    while (n < remaining && std::memchr("=,;:>\n", cursor[n], 6) == nullptr && cursor[n] != 0)
         ++n;
     uint32_t value;
-    if (!HexValue32(data, n, value))
+    if (!HexValue32(cursor, n, value))
         return RC_BAD_RESPONSE;
-    if (n + 1 < length)
+    if (n + 1 < remaining)
         return RC_EXTRA_DATA;
-    answer = value;
+    answer_ = value;
+    have_ = true;
+    cursor += remaining;
+    remaining = 0;
     return RC_OK;
 }

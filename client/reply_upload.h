@@ -93,6 +93,24 @@ public:
     uint32_t Answer() const { return U32LE(0); }
 };
 
-// A reply of one hexadecimal number (the answer to codes 3, 4, 5 and 13). It ends with the
-// frame that carries the number; anything after the number in that frame is 14.
-int ParseHexAnswer(char* data, int length, bool more, uint32_t& answer);
+// A reply of one hexadecimal number (the answer to codes 3, 4, 5 and 13): the number is the
+// first frame's whole text (a separator or NUL may end it). Anything after it, in that frame or
+// a later one, is 14; like every reply it succeeds only when it ends.
+class HexAnswerReply : public ListReply {
+public:
+    void Begin() {
+        RestartReply();
+        have_ = false;
+        answer_ = 0;
+    }
+    // The number, once the reply has succeeded.
+    uint32_t Answer() const { return answer_; }
+
+protected:
+    int Feed(char*& cursor, int& remaining) override;
+    bool IsComplete() const override { return have_; }
+
+private:
+    bool have_ = false;
+    uint32_t answer_ = 0;
+};

@@ -36,11 +36,12 @@ bool ParseDottedAddress(const char* text, int length, uint32_t& address) {
         char c = i < length ? text[i] : '.';
         if (c >= '0' && c <= '9') {
             value = value * 10 + uint32_t(c - '0');
-            if (value > 0xFFFFFFFu)
+            // A part above 255 names no address; keeping its low byte would name another one.
+            if (value > 255)
                 return false;
             digits = true;
         } else if (c == '.' && digits && part < 4) {
-            bytes[part++] = static_cast<unsigned char>(value);  // low 8 bits, as "%u" read
+            bytes[part++] = static_cast<unsigned char>(value);
             value = 0;
             digits = false;
         } else {

@@ -27,6 +27,7 @@ bool CRuleUpdateRequest::Prepare() {
 }
 
 void CRuleUpdateRequest::BeginAttempt() {
+    m_reply.Begin();
     auto upload = std::make_unique<UploadFramer>(m_code, 0);
     if (BuildRuleUpload(m_code, m_ruleId, m_rule, m_ids, m_idCount, *upload))
         m_upload = std::move(upload);
@@ -39,10 +40,9 @@ int CRuleUpdateRequest::BuildPayload(unsigned char* payload, bool) {
 }
 
 int CRuleUpdateRequest::ParseReply(char* data, int length, bool more) {
-    uint32_t answer = 0;
-    int rc = ParseHexAnswer(data, length, more, answer);
+    int rc = m_reply.Frame(data, length, more);
     if (rc == RC_OK)
-        m_answer = int(answer);
+        m_answer = int(m_reply.Answer());
     return rc;
 }
 

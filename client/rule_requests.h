@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "client/reply_request.h"
+#include "client/reply_upload.h"
 #include "client/rule_record.h"
 
 class CRuleListSocket : public CFamilySocket {
@@ -61,6 +62,7 @@ public:
 
 private:
     std::unique_ptr<UploadFramer> m_upload;
+    HexAnswerReply m_reply;
 };
 
 // The new rule's id, or -1. ids zero-terminated; the counted forms also carry a user id of 0.

@@ -2,6 +2,7 @@
 
 #include "framework/message_box.h"
 #include "framework/message_loop.h"
+#include "framework/nested_loop.h"
 #include "framework/res_string.h"
 #include "res/resource.h"
 
@@ -85,6 +86,7 @@ CWriteLock::~CWriteLock() {
 }
 
 void CWriteLock::WaitWhile(CWriteLockSocket* conn, int state) {
+    CNestedLoop nested;
     DWORD start = GetTickCount();
     // Never dereference conn once an inner Unlock or Lock has deleted it.
     while (m_connection == conn && conn->m_state == state) {

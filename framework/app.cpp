@@ -1,6 +1,7 @@
 #include "framework/app.h"
 
 #include "framework/message_loop.h"
+#include "framework/nested_loop.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -40,6 +41,8 @@ int CWinApp::Run() {
     for (;;) {
         MSG msg;
         while (idle && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            // A close that waited for a nested loop of the last idle step goes first.
+            AfxRunDeferredWork();
             if (!OnIdle(count++)) idle = false;
         }
         do {

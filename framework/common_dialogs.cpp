@@ -1,5 +1,7 @@
 #include "framework/common_dialogs.h"
 
+#include "framework/nested_loop.h"
+
 namespace {
 FontDialogHandler& FontHandler() {
     static FontDialogHandler h;
@@ -25,22 +27,27 @@ FontDialogHandler SetFontDialogHandler(FontDialogHandler handler) { return Swap(
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) { return Swap(FileHandler(), std::move(handler)); }
 PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler) { return Swap(MenuHandler(), std::move(handler)); }
 
+// Each common dialog and popup menu runs a loop of its own that dispatches the thread's messages.
 bool DvgChooseFont(CHOOSEFONTA& cf) {
+    CNestedLoop nested;
     if (const auto& h = FontHandler()) return h(cf);
     return ChooseFontA(&cf) != FALSE;
 }
 
 bool DvgGetOpenFileName(OPENFILENAMEA& ofn) {
+    CNestedLoop nested;
     if (const auto& h = FileHandler()) return h(ofn, false);
     return GetOpenFileNameA(&ofn) != FALSE;
 }
 
 bool DvgGetSaveFileName(OPENFILENAMEA& ofn) {
+    CNestedLoop nested;
     if (const auto& h = FileHandler()) return h(ofn, true);
     return GetSaveFileNameA(&ofn) != FALSE;
 }
 
 UINT DvgTrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
+    CNestedLoop nested;
     if (const auto& h = MenuHandler()) {
         UINT command = h(menu, flags, x, y, owner);
         if (flags & TPM_RETURNCMD) return command;

@@ -6,6 +6,7 @@
 #include "framework/app.h"
 #include "framework/frame_wnd.h"
 #include "framework/message_loop.h"
+#include "framework/nested_loop.h"
 #include "framework/res_string.h"
 
 namespace {
@@ -76,6 +77,7 @@ HWND CDialog::FindOwner() const {
 }
 
 INT_PTR CDialog::RunModalLoop(bool show) {
+    CNestedLoop nested;
     HWND self = m_hWnd;
     ++m_modalDepth;
     if (show && m_continueModal) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/app.h"
 #include "framework/doc_template.h"
 #include "framework/frame_wnd.h"
 #include "framework/view.h"
@@ -18,6 +19,15 @@ BOOL CDocument::OnNewDocument() {
 BOOL CDocument::OnOpenDocument(const char*) { return FALSE; }
 
 BOOL CDocument::CanCloseFrame(CFrameWnd*) { return TRUE; }
+
+bool CDocument::IsCloseWaiting() const {
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main->m_closeWaiting) return true;
+    for (CView* v : m_views) {
+        CFrameWnd* frame = v->GetParentFrame();
+        if (frame && frame->m_closeWaiting) return true;
+    }
+    return false;
+}
 
 void CDocument::OnCloseDocument() {
     // The frames go first; the views detach themselves as their windows die.

@@ -33,6 +33,9 @@ public:
     virtual void OnIdle() {}
     // Asked before the frame closes the document; the base agrees.
     virtual BOOL CanCloseFrame(CFrameWnd* frame);
+    // A close that takes this document (of one of its frames, or of the main window) waits
+    // for the nested message loops to return: nothing new should start for it.
+    bool IsCloseWaiting() const;
 
     void UpdateAllViews(CView* sender, LPARAM hint = 0, void* hintObject = nullptr);
     void AddView(CView* view);

@@ -7,6 +7,7 @@
 #include "framework/app.h"
 #include "framework/control_bars.h"
 #include "framework/doc_template.h"
+#include "framework/nested_loop.h"
 #include "framework/res_string.h"
 #include "framework/view.h"
 
@@ -216,6 +217,15 @@ void CFrameWnd::OnSize(UINT type, int, int) {
 }
 
 void CFrameWnd::OnClose() {
+    if (AfxInNestedLoop()) {
+        m_closeWaiting = true;
+        HWND self = m_hWnd;
+        AfxRunOutsideNestedLoops([self] {
+            if (::IsWindow(self)) ::SendMessageA(self, WM_CLOSE, 0, 0);
+        });
+        return;
+    }
+    m_closeWaiting = false;
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
         AfxGetDocManager()->CloseAllDocuments();

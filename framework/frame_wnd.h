@@ -78,6 +78,8 @@ public:
     virtual int OnCreate(CREATESTRUCTA* cs);
     virtual bool OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context);
     virtual void OnDestroy() {}
+    // Inside a nested message loop the close waits until the loop has returned
+    // (framework/nested_loop.h): the loop's caller may still use what closing frees.
     virtual void OnClose();
     virtual void OnSize(UINT type, int cx, int cy);
     virtual void RecalcLayout();
@@ -119,6 +121,8 @@ public:
     bool m_bAutoMenuEnable = true;
     bool m_bAutoDelete = true;  // deleted with its window
     UINT m_nIDResource = 0;
+    // A close of this frame waits for the nested loops to return.
+    bool m_closeWaiting = false;
 
 protected:
     CView* m_pViewActive = nullptr;

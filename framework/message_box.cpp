@@ -1,6 +1,7 @@
 #include "framework/message_box.h"
 
 #include "framework/app.h"
+#include "framework/nested_loop.h"
 #include "framework/res_string.h"
 
 namespace {
@@ -29,6 +30,7 @@ int DvgMessageBox(const char* text, const char* caption, UINT type) {
         title = app->m_appName;
     }
     MessageBoxCall call{text ? text : "", title, type, owner};
+    CNestedLoop nested;
     if (const MessageBoxHandler& handler = Handler()) return handler(call);
     return MessageBoxA(owner, call.text.c_str(), call.caption.c_str(), type);
 }

@@ -1,6 +1,7 @@
 #include "framework/message_loop.h"
 
 #include "framework/app.h"
+#include "framework/nested_loop.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -14,12 +15,15 @@ bool PreTranslateThreadMessage(MSG* msg) {
 }
 
 bool PumpMessage(MSG* msg) {
+    // Outside every nested loop, work that waited for them runs between messages.
+    AfxRunDeferredWork();
     BOOL got = GetMessageA(msg, nullptr, 0, 0);
     if (got == 0 || got == -1) return false;
     if (!PreTranslateThreadMessage(msg)) {
         TranslateMessage(msg);
         DispatchMessageA(msg);
     }
+    AfxRunDeferredWork();
     return true;
 }
 

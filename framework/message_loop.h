@@ -5,7 +5,8 @@
 //
 // PumpMessage waits for a message, offers it to the pre-translate chain (the application's
 // PreTranslateMessage when there is an application object, else the windows from the message's
-// window up to its top-level window), and dispatches it when nobody took it.
+// window up to its top-level window), and dispatches it when nobody took it. Called outside
+// every nested loop, it also runs the work that waited for them (framework/nested_loop.h).
 #pragma once
 #include <windows.h>
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/nested_loop.h"
 #include "framework/view.h"
 
 namespace {
@@ -18,6 +19,7 @@ bool g_printCancelled = false;
 
 // Keeps paints, timers and sockets going while pages are sent; Escape cancels.
 BOOL CALLBACK PrintAbortProc(HDC, int) {
+    CNestedLoop nested;
     MSG msg;
     while (!g_printCancelled && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -46,6 +48,7 @@ PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler) {
 }
 
 bool DvgPrintDialog(CPrintInfo& info) {
+    CNestedLoop nested;
     if (Handler()) {
         info.m_hDC = Handler()(info);
         return info.m_hDC != nullptr;

@@ -4,6 +4,7 @@
 
 #include "framework/app.h"
 #include "framework/message_loop.h"
+#include "framework/nested_loop.h"
 #include "framework/res_string.h"
 
 // --- CPropertyPage -------------------------------------------------------------
@@ -259,12 +260,15 @@ INT_PTR CPropertySheet::DoModal() {
     CreationHook pages(nullptr);
     HWND sheet = Build(owner, true, false);
     if (!sheet) m_result = -1;
-    while (sheet && m_running && ::IsWindow(sheet) && ::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)) {
-        MSG msg;
-        if (!::PumpMessage(&msg)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            m_result = -1;
-            break;
+    {
+        CNestedLoop nested;
+        while (sheet && m_running && ::IsWindow(sheet) && ::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)) {
+            MSG msg;
+            if (!::PumpMessage(&msg)) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                m_result = -1;
+                break;
+            }
         }
     }
     m_running = false;

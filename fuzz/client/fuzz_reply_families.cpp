@@ -1,5 +1,6 @@
 // The request families' replies: node list, categories, groups, rules, schedules and the fixed
-// replies of alerts, rename and response limits, over frames of any content.
+// replies of alerts, rename and response limits, the hexadecimal answer of rule changes and
+// ratings, over frames of any content.
 #include <cstring>
 
 #include "client/alert_record.h"
@@ -7,6 +8,7 @@
 #include "client/reply_groups.h"
 #include "client/reply_nodes.h"
 #include "client/rule_record.h"
+#include "client/reply_upload.h"
 #include "client/schedule_record.h"
 #include "fuzz/client/fuzz_reply_frames.h"
 
@@ -82,9 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 next.Record(a);
             }
         }
-        uint32_t answer;
-        for (auto& f : in.frames)
-            ParseHexAnswer(f.data(), int(f.size()), true, answer);
+        // The hexadecimal answer reads frames it may overwrite: last, on what is left.
+        HexAnswerReply hex;
+        hex.Begin();
+        RunList(hex, in);
         break;
     }
     }

@@ -276,32 +276,44 @@ TEST_F(DocEngine, MainViewFetchesNodeCountOnlyWhileItsCounterShows) {
     main.m_pending->Finish(0);
 }
 
-// The node-count fetch runs a nested message loop; a session end answered there closes every
-// document. The refresh stops at once and starts nothing for the freed document.
-TEST_F(DocEngine, DocumentFreedDuringTheNodeCountFetchIsNotTouched) {
+// The node-count fetch runs a nested message loop, inside which the session may end: the close
+// then waits for the loop, and the refresh starts nothing for the document that is to close.
+TEST_F(DocEngine, CloseWaitingDuringTheNodeCountFetchStartsNoQuery) {
     class ClosedDuringFetch : public TestDoc {
+    public:
+        bool closeWaiting = false;
+
     protected:
         int FetchNodeCount() override {
-            delete this;
+            closeWaiting = true;
             return 42;
         }
+        bool CloseWaiting() override { return closeWaiting; }
     };
     for (bool idle : {false, true}) {
-        auto* main = new ClosedDuringFetch;
-        main->m_isMainView = 1;
-        Report(*main, 300);
-        main->counterShown = true;
-        size_t opened = g_opened.size();
-        EXPECT_FALSE(idle ? main->IdleRefresh() : main->Refresh());
-        EXPECT_EQ(g_opened.size(), opened) << "no query for a closed document";
+        ClosedDuringFetch main;
+        main.m_isMainView = 1;
+        Report(main, 300);
+        main.counterShown = true;
+        if (idle)
+            main.IdleRefresh();
+        else
+            main.Refresh();
+        EXPECT_EQ(main.m_nodeCount, 42);
+        EXPECT_EQ(main.m_pending, nullptr) << "no query for a document that is to close";
+        EXPECT_TRUE(g_opened.empty());
         EXPECT_EQ(g_runningReports, 0);
+        // Nor at a later refresh while the close still waits.
+        main.Refresh();
+        EXPECT_TRUE(g_opened.empty());
     }
     TestDoc kept;
     kept.m_isMainView = 1;
     Report(kept, 300);
     kept.counterShown = true;
-    EXPECT_TRUE(kept.IdleRefresh());
+    kept.IdleRefresh();
     EXPECT_EQ(kept.m_nodeCount, 10);
+    ASSERT_NE(kept.m_pending, nullptr);
     kept.m_pending->Finish(0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -270,65 +271,138 @@ TEST(ConsoleStart, LoopbackInOtherSpellingsIsARemoteServer) {
     }
 }
 
-// The Main View fetches the node count, while its counter shows, in a nested request of its
-// idle refresh. The end of the session answered inside that request closes the document; when
-// the node list comes back the freed document starts no report, and the console ends cleanly.
-TEST(ConsoleStart, SessionEndDuringTheNodeCountFetch) {
+namespace {
+// What a user does that makes the console wait in a nested request; script(text) replaces the
+// service's fault script (read again at each new connection).
+using NestedAction = std::function<bool(ConsoleProcess&, HWND main, const std::function<void(const char*)>& script)>;
+
+struct NestedCase {
+    const char* name;
+    const char* password;
+    const char* mainViewIds;  // " n id..." after the saved request's fields
+    const char* startScript;
+    int heldCode;  // the request the service holds back
+    NestedAction act;
+};
+}  // namespace
+
+// Requests run in nested message loops while the console's own code waits on the stack for
+// them: the Main View's node-count fetch in its idle refresh, the report title's node list, the
+// login group's name in the status bar, the categories a new timeline window loads, the group
+// names of a caption built when a report comes back. The end of the session, or the main window
+// closed by another program, arriving inside one of them waits until the request has returned:
+// then the Main View's request is saved, the documents close and the console ends, and nothing
+// more connects for the documents being closed.
+TEST(ConsoleStart, EndOrCloseDuringANestedRequest) {
     const char* run = std::getenv("DVG_RUN_DIR");
     ASSERT_NE(run, nullptr);
-    ServiceOptions options;
-    options.logFile = std::string(run) + "/nodefetch-service.log";
-    options.scriptFile = std::string(run) + "/nodefetch-service.script";
-    std::remove(options.logFile.c_str());
-    std::ofstream(options.scriptFile, std::ios::trunc) << "code=7 delay=6000\n";
-    Service service("127.0.0.8", options);
-    ConsoleProcess console("nodefetch", false);
-    // A Main View refreshed every 10 s; no network tip in the way.
-    console.WriteFile("dvg.cfg", Config("DVGServer=127.0.0.8\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n",
-                                        "[Reports]\r\nMainView=32817 -3600:0:10 4 d0000 1 0 0 1:3:5 -1 0 0 10 0 0\r\n"));
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Dorvale\\Vigilox\\Options", 0, nullptr, 0, KEY_SET_VALUE,
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    DWORD zero = 0;
+    DWORD zero = 0;  // no network tip in the way
     RegSetValueExA(key, "NetworkTip", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
     RegCloseKey(key);
-    ASSERT_TRUE(console.Start());
-    HWND main = console.WaitForWindow(kTitle);
-    ASSERT_NE(main, nullptr);
-    // Ctrl+Alt+U shows the node counter.
-    ASSERT_TRUE(BringToFront(main));
-    PressKey('U', MOD_CONTROL | MOD_ALT);
-    ASSERT_TRUE(WaitUntil([&] { return VisibleChild(main, 1118) != nullptr; }, 10000))
-        << "the node counter did not show";
-    // The next idle refresh fetches the node list, which the service holds back: the request
-    // shows its progress window after 2 s.
-    ConsoleBox progress;
-    ASSERT_TRUE(console.WaitForDialog("Contacting Server", progress, 30000));
-    // The session ends meanwhile: both messages are answered inside the nested request.
-    DWORD_PTR agreed = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed));
-    EXPECT_EQ(agreed, 1u);
-    SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed);
-    EXPECT_EQ(console.Wait(), 0u) << "the console did not end cleanly";
-    // The node list's connection is logged once it is closed.
-    int fetch = 0;
-    WaitUntil(
-        [&] {
-            for (const std::string& line : LogLines(options.logFile))
-                if (IsCode(line, 7)) fetch = ConnOf(line);
-            return fetch != 0;
-        },
-        20000);
-    ASSERT_NE(fetch, 0) << "no node list was asked for";
-    // Nothing more connected for the closed Main View: no report query after the node list.
-    auto later = [&] {
-        std::vector<std::string> found;
-        for (const std::string& line : LogLines(options.logFile))
-            if (ConnOf(line) > fetch) found.push_back(line);
-        return found;
+
+    const NestedCase cases[] = {
+        {"nodecount", "admin", " 0", "", 7,
+         [](ConsoleProcess&, HWND main, const std::function<void(const char*)>& script) {
+             script("code=7 delay=6000\n");
+             // Ctrl+Alt+U shows the node counter; the next refresh fetches the node list.
+             if (!BringToFront(main)) return false;
+             PressKey('U', MOD_CONTROL | MOD_ALT);
+             return WaitUntil([&] { return VisibleChild(main, 1118) != nullptr; }, 10000);
+         }},
+        {"title", "admin", " 0", "code=1 error=6\n", 7,
+         [](ConsoleProcess& console, HWND main, const std::function<void(const char*)>& script) {
+             // The Main View has no result (its query fails), so the title of a user's report
+             // takes the user's name from a fresh node list.
+             if (!ChooseMenuPath(main, "Reports>User Detail...")) return false;
+             ConsoleBox node;
+             if (!console.WaitForDialog("Select Node", node, 20000) || !BringToFront(node.wnd)) return false;
+             script("code=1 error=6\ncode=7 delay=6000\n");
+             PressKey(VK_DOWN);  // the first user after "All Users"
+             PressKey(VK_RETURN);
+             return true;
+         }},
+        {"logingroup", "sales", " 0", "code=14 delay=6000\n", 14,
+         [](ConsoleProcess&, HWND, const std::function<void(const char*)>&) {
+             return true;  // the status bar asks for the group's name at once
+         }},
+        {"timeline", "admin", " 0", "", 12,
+         [](ConsoleProcess& console, HWND main, const std::function<void(const char*)>& script) {
+             if (!ChooseMenuPath(main, "Reports>Timeline>Users...")) return false;
+             ConsoleBox dialog;
+             if (!console.WaitForDialog("Timeline Report", dialog, 20000) || !BringToFront(dialog.wnd)) return false;
+             script("code=12 delay=6000\n");  // the new timeline view loads the categories
+             PressKey(VK_RETURN);
+             return true;
+         }},
+        {"caption", "admin", " 1 2147418113", "code=14 delay=6000\n", 14,
+         [](ConsoleProcess&, HWND, const std::function<void(const char*)>&) {
+             return true;  // the Main View's first result names its group in the caption
+         }},
     };
-    WaitUntil([&] { return !later().empty(); }, 2000);
-    std::vector<std::string> stray = later();
-    EXPECT_TRUE(stray.empty()) << "the closed Main View connected again: " << stray[0];
+    int address = 20;
+    for (const NestedCase& c : cases) {
+        for (bool sessionEnd : {true, false}) {
+            std::string name = std::string(c.name) + (sessionEnd ? "-end" : "-close");
+            SCOPED_TRACE(name);
+            ServiceOptions options;
+            options.logFile = std::string(run) + "/" + name + "-service.log";
+            options.scriptFile = std::string(run) + "/" + name + "-service.script";
+            std::remove(options.logFile.c_str());
+            auto script = [&](const char* text) { std::ofstream(options.scriptFile, std::ios::trunc) << text; };
+            script(c.startScript);
+            std::string server = "127.0.0." + std::to_string(address++);
+            Service service(server.c_str(), options);
+            ConsoleProcess console(name, false);
+            // A Main View refreshed every 10 s; its colour scheme 4 is saved again as 5.
+            console.WriteFile("dvg.cfg",
+                              Config("DVGServer=" + server + "\r\nAutoLogin=1\r\nAutoLoginPassword=" + c.password + "\r\n",
+                                     std::string("[Reports]\r\nMainView=32817 -3600:0:10 4 d0000 1 0 0 1:3:4 -1 0 0 10 0") +
+                                         c.mainViewIds + "\r\n"));
+            ASSERT_TRUE(console.Start());
+            HWND main = console.WaitForWindow(kTitle);
+            ASSERT_NE(main, nullptr);
+            ASSERT_TRUE(c.act(console, main, script));
+            // The held request shows its progress window after 2 s.
+            ConsoleBox progress;
+            ASSERT_TRUE(console.WaitForDialog("Contacting Server", progress, 30000));
+            if (sessionEnd) {
+                DWORD_PTR agreed = 0;
+                ASSERT_TRUE(
+                    SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed));
+                EXPECT_EQ(agreed, 1u);
+                SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &agreed);
+            } else {
+                PostMessageA(main, WM_CLOSE, 0, 0);
+            }
+            EXPECT_EQ(console.Wait(), 0u) << "the console did not end cleanly";
+            EXPECT_NE(console.ReadFile("dvg.cfg").find("MainView=32817 -3600:0:10 4 d0000 1 0 0 1:3:5 "),
+                      std::string::npos)
+                << "the Main View's request was not saved";
+            // The held request's connection is logged once it is closed.
+            int held = 0;
+            WaitUntil(
+                [&] {
+                    for (const std::string& line : LogLines(options.logFile))
+                        if (IsCode(line, c.heldCode) && line.find("fault=delay") != std::string::npos)
+                            held = ConnOf(line);
+                    return held != 0;
+                },
+                20000);
+            ASSERT_NE(held, 0) << "the request was not held";
+            // Nothing connected after it: no query for a document that was closing.
+            auto later = [&] {
+                std::vector<std::string> found;
+                for (const std::string& line : LogLines(options.logFile))
+                    if (ConnOf(line) > held) found.push_back(line);
+                return found;
+            };
+            WaitUntil([&] { return !later().empty(); }, 2000);
+            std::vector<std::string> stray = later();
+            EXPECT_TRUE(stray.empty()) << "connected for a closing document: " << stray[0];
+        }
+    }
 }

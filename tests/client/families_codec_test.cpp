@@ -316,26 +316,43 @@ TEST(UploadAckTest, AckNoAckAndOther) {
     EXPECT_EQ(ClassifyAck("\x01\0\0\0", 4), AckReply::Other);
 }
 
-TEST(HexAnswerTest, OneNumber) {
+// The answer to codes 3, 4, 5 and 13: one number, a success only when the reply ends after it.
+TEST(HexAnswerTest, OneNumberThenTheEnd) {
     struct Case {
-        std::string text;
+        const char* name;
+        std::vector<std::string> frames;
         int result;
         uint32_t answer;
     };
     const Case cases[] = {
-        {"1F\0"s, RC_OK, 0x1F}, {"1F"s, RC_OK, 0x1F}, {"1F:x"s, RC_EXTRA_DATA, 0},
-        {"zz\0"s, RC_BAD_RESPONSE, 0}, {"Error:6:"s, RC_BUSY, 0},
+        {"with NUL", {"1F\0"s}, RC_OK, 0x1F},
+        {"to the frame end", {"1F"s}, RC_OK, 0x1F},
+        {"with a separator", {"1F:"s}, RC_OK, 0x1F},
+        {"extra text", {"1F:x"s}, RC_EXTRA_DATA, 0},
+        {"extra frame", {"1F\0"s, "Extra:1:\0"s}, RC_EXTRA_DATA, 0},
+        {"not a number", {"zz\0"s}, RC_BAD_RESPONSE, 0},
+        {"empty number", {":"s}, RC_BAD_RESPONSE, 0},
+        {"error", {"Error:6:"s}, RC_BUSY, 0},
+        {"nothing", {}, RC_INCOMPLETE, 0},
     };
     for (const Case& c : cases) {
-        std::string t = c.text;
-        uint32_t answer = 0;
-        EXPECT_EQ(ParseHexAnswer(t.data(), int(t.size()), true, answer), c.result) << c.text;
+        HexAnswerReply reply;
+        reply.Begin();
+        EXPECT_EQ(FeedList(reply, c.frames), c.result) << c.name;
         if (c.result == RC_OK) {
-            EXPECT_EQ(answer, c.answer);
+            EXPECT_EQ(reply.Answer(), c.answer) << c.name;
         }
     }
-    uint32_t answer;
-    EXPECT_EQ(ParseHexAnswer(nullptr, 0, false, answer), RC_INCOMPLETE);
+    // The number alone is not yet a success; a new attempt starts afresh.
+    HexAnswerReply reply;
+    reply.Begin();
+    std::string number = "2A\0"s;
+    EXPECT_EQ(reply.Frame(number.data(), 3, true), kReplyContinue);
+    EXPECT_EQ(reply.Frame(nullptr, 0, false), RC_OK);
+    EXPECT_EQ(reply.Answer(), 0x2Au);
+    reply.Begin();
+    EXPECT_EQ(FeedList(reply, {"7\0"s}), RC_OK);
+    EXPECT_EQ(reply.Answer(), 7u);
 }
 
 namespace {

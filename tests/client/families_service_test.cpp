@@ -404,12 +404,23 @@ TEST_F(FamiliesTest, FaultyRepliesEndInTheErrorBox) {
     }
 }
 
-// A fixed answer followed by more data is no success: the request waits for the reply's end.
-TEST_F(FamiliesTest, FixedAnswersFollowedByMoreDataFail) {
+// A fixed or hexadecimal answer followed by more data is no success: the request waits for the
+// reply's end.
+TEST_F(FamiliesTest, AnswersFollowedByMoreDataFail) {
     LoginAsAdmin();
     ScheduleRecord schedule{};
     ASSERT_NE(GetNextSchedule(schedule), 0u);
     ASSERT_TRUE(theWriteLock.Lock(nullptr));
+    CRuleListRequest rules;
+    ASSERT_TRUE(rules.Load());
+    RuleRecord rule;
+    std::memset(&rule, 0, sizeof rule);
+    ASSERT_TRUE(rules.GetRule(0, rule));
+    rule.reserved = 0;
+    std::strcpy(rule.name, "Extra");
+    uint32_t users[] = {5, 0};
+    int added = AddRule(rule, users);
+    ASSERT_GT(added, 0);
     const std::string extra = "Response incorrectly formatted (contains extra data)";
     struct Case {
         const char* script;
@@ -440,6 +451,21 @@ TEST_F(FamiliesTest, FixedAnswersFollowedByMoreDataFail) {
              return groups.Save();
          },
          extra},
+        {"code=3 extra\n", [&] { return AddRule(rule, users) >= 0; }, extra},
+        {"code=4 extra\n", [&] { return ModifyRule(uint32_t(added), rule, users) >= 0; }, extra},
+        {"code=5 extra\n", [&] { return DeleteRule(uint32_t(added)); }, extra},
+        {"code=13 extra\n",
+         [] {
+             CCategoryList list;
+             if (!list.Load(true) || list.GetCount() == 0)
+                 return true;
+             CategoryRecord* first = nullptr;
+             list.GetNext(first);
+             first->rating = first->rating == 3 ? 2 : 3;
+             first->changed = 1;
+             return list.Save();
+         },
+         extra},
     };
     for (const Case& c : cases) {
         SetScript(c.script);
@@ -453,7 +479,10 @@ TEST_F(FamiliesTest, FixedAnswersFollowedByMoreDataFail) {
     boxes_.clear();
     EXPECT_NE(CountAlerts(), 0u);
     EXPECT_NE(RenameNode(1, 0, "Front desk"), 0u);
+    EXPECT_GE(ModifyRule(uint32_t(added), rule, users), 0);
     EXPECT_TRUE(boxes_.empty());
+    rule.FreeMessage();
+    rule.FreeSiteText();
 }
 
 TEST_F(FamiliesTest, RetryAfterAFailureStartsAFreshAttempt) {

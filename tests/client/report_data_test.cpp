@@ -357,7 +357,7 @@ TEST_F(ReportDataTest, NodeTableEntries) {
     d.Init(sent, kDoc);
     std::string table = std::string("Sites:4:") +
         Z("alice") + "5:192.168.1.20:0011223344AA:3:" +
-        Z("Sitescope, = ; > : fine") + "FFFFFFF6:10.1.2.3::7F:" +
+        Z("Sitescope, = ; > : fine") + "FFFFFFF6:255.0.2.255::7F:" +
         Z("alias of alice") + "10005:0.0.0.0::100:" +
         Z(std::string(80, 'x').c_str()) + "FFFFFFF5:1.2.3.4::2:";
     Feed(&d, {Echo(sent) + table});
@@ -375,6 +375,8 @@ TEST_F(ReportDataTest, NodeTableEntries) {
     const SiteNode& s = d.m_sites[1];
     EXPECT_EQ(s.id, -10);
     EXPECT_STREQ(s.name, "Sitescope, = ; > : fine");
+    const unsigned char edges[4] = {255, 0, 2, 255};
+    EXPECT_EQ(std::memcmp(&s.ipAddress, edges, 4), 0);
     const unsigned char zero[6] = {};
     EXPECT_EQ(std::memcmp(s.mac, zero, 6), 0);
     EXPECT_EQ(s.category, 0x7F);
@@ -414,6 +416,8 @@ TEST_F(ReportDataTest, MalformedNodeTables) {
         {"address of three parts", std::string("Sites:1:") + Z("a") + "5:10.0.1::1:", RC_BAD_RESPONSE},
         {"address of five parts", std::string("Sites:1:") + Z("a") + "5:10.0.0.1.2::1:", RC_BAD_RESPONSE},
         {"address with a blank part", std::string("Sites:1:") + Z("a") + "5:10..0.1::1:", RC_BAD_RESPONSE},
+        {"address part above 255", std::string("Sites:1:") + Z("a") + "5:256.1.1.1::1:", RC_BAD_RESPONSE},
+        {"last address part above 255", std::string("Sites:1:") + Z("a") + "5:1.1.1.4096::1:", RC_BAD_RESPONSE},
         {"second header", std::string("Sites:1:") + Z("Sites") + "5:1.2.3.4::1:" + "Sites:0:", RC_EXTRA_DATA},
         {"count too large", std::string("Sites:FFFFFFFF:"), RC_NO_MEMORY},
     };

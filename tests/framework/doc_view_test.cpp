@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "framework/dialog.h"
+#include "framework/message_box.h"
+
 #include "test_resource.h"
 #include "test_support.h"
 
@@ -141,6 +146,67 @@ TEST_F(DocViewTest, OpeningAndClosing) {
     mainFrame->SendMessage(WM_CLOSE);
     EXPECT_EQ(TestDoc::alive, docs);
     EXPECT_EQ(TestFrame::alive, frames);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(TakeQuit());
+}
+
+// A close that arrives inside a nested loop (a hidden request dialog, a message box) would
+// free documents that the loop's caller still uses: it waits until the outermost loop has
+// returned and then runs from the message pump.
+TEST_F(DocViewTest, CloseInsideANestedLoopWaitsForIt) {
+    struct Hidden : CDialog {
+        std::function<void(Hidden&)> onTimer;
+        Hidden() : CDialog(IDD_HIDDEN) {}
+        BOOL OnInitDialog() override {
+            SetTimer(1, 10);
+            return TRUE;
+        }
+        void OnTimer(UINT_PTR) override { onTimer(*this); }
+    };
+    int docs = TestDoc::alive;
+    CDocument* report = AfxGetDocManager()->OpenDocumentFile("#0001");
+    CDocument* kept = AfxGetDocManager()->OpenDocumentFile("#0002");
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(kept, nullptr);
+    CFrameWnd* reportFrame = OnlyView(report)->GetParentFrame();
+    CFrameWnd* mainFrame = OnlyView(kept)->GetParentFrame();
+    app.m_pMainWnd = mainFrame;
+
+    // The report window closes inside a hidden dialog's loop started by its document.
+    Hidden dlg;
+    int ticks = 0;
+    bool waitedInside = false;
+    dlg.onTimer = [&](Hidden& d) {
+        if (++ticks == 1) {
+            reportFrame->PostMessage(WM_CLOSE);
+        } else if (ticks == 5) {
+            waitedInside = TestDoc::alive == docs + 2 && report->IsCloseWaiting() && !kept->IsCloseWaiting();
+            d.EndDialog(1);
+        }
+    };
+    EXPECT_EQ(dlg.DoModalHidden(), 1);
+    EXPECT_TRUE(waitedInside) << "the close ran inside the loop";
+    EXPECT_EQ(TestDoc::alive, docs + 2) << "the caller still uses the document when the loop returns";
+    EXPECT_TRUE(PumpUntil([&] { return TestDoc::alive == docs + 1; }));
+
+    // The main window's close inside a message box, itself inside a hidden dialog: every
+    // document stays until both loops have returned.
+    ScopedMessageBoxHandler box([&](const MessageBoxCall&) {
+        mainFrame->PostMessage(WM_CLOSE);
+        PumpFor(100);
+        return IDOK;
+    });
+    ticks = 0;
+    dlg.onTimer = [&](Hidden& d) {
+        d.KillTimer(1);
+        DvgMessageBox("inside", nullptr, MB_OK);
+        waitedInside = TestDoc::alive == docs + 1 && kept->IsCloseWaiting();
+        d.EndDialog(2);
+    };
+    EXPECT_EQ(dlg.DoModalHidden(), 2);
+    EXPECT_TRUE(waitedInside);
+    EXPECT_EQ(TestDoc::alive, docs + 1);
+    EXPECT_TRUE(PumpUntil([&] { return TestDoc::alive == docs; }));
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_TRUE(TakeQuit());
 }
