@@ -9,6 +9,7 @@
 
 #include "app/clock.h"
 #include "app/ip_address.h"
+#include "app/reports/view_commands_core.h"
 #include "client/category_list.h"
 #include "client/group_list.h"
 #include "client/node_list.h"
@@ -30,9 +31,12 @@ ShellOpenHandler& OpenHandler() {
     return handler;
 }
 
+// The one way a link reaches the shell: through the console's safe-link check.
 bool ShellOpen(const std::string& link) {
-    if (OpenHandler()) return OpenHandler()(link);
-    HINSTANCE result = ::ShellExecuteA(nullptr, "open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const std::string safe = SafeUrlToOpen(link);
+    if (safe.empty()) return false;
+    if (OpenHandler()) return OpenHandler()(safe);
+    HINSTANCE result = ::ShellExecuteA(nullptr, "open", safe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

@@ -45,7 +45,7 @@ bool IsUsableAddressText(std::string_view text) {
 }
 
 bool IsAllowedLinkScheme(std::string_view scheme) {
-    for (std::string_view allowed : {"http://", "https://", "ftp://", "news:"})
+    for (std::string_view allowed : {"http://", "https://", "ftp://", "news://"})
         if (scheme == allowed) return true;
     return false;
 }

@@ -37,6 +37,7 @@
 #include "dialogs/config/node_filter_dlg.h"
 #include "dialogs/prefs/prefs_sheet.h"
 #include "dialogs/prefs/schedule_page.h"
+#include "dialogs/report/naming_dialogs.h"
 #include "dialogs/report/report_options.h"
 #include "dialogs/rules/rules_sheet.h"
 #include "mail/win/feedback_dlg.h"
@@ -177,6 +178,7 @@ BOOL CDvgApp::InitInstance() {
     RegisterValidateClasses(m_hInstance, 0);
     g_editReportOptions = &EditReportOptions;
     g_scheduleOptionsEditor = &EditReportOptions;
+    g_saveReportType = &SavePreferencesWithReportType;
     RegisterChartClass(m_hInstance, 0);
     g_runningReports = 0;
     g_maxRunningReports = ReadMaxRunningReports();

@@ -20,7 +20,7 @@ public:
     int ExitInstance() override;
     // Help requests: a HELP_CONTEXT id is mapped through the topic table (unknown ids open the
     // help file's finder), then the help file is opened.
-    virtual void WinHelp(DWORD_PTR data, UINT command);
+    void WinHelp(DWORD_PTR data, UINT command) override;
     // When the data library asks for it: the library is stopped, its database files reset
     // (with backups) and the library loaded and started again.
     bool ResetDatabase();

@@ -28,9 +28,9 @@ CDvgDoc::CDvgDoc() : ReportDocState(this) {}
 
 CDvgDoc::~CDvgDoc() { SaveMainView(); }
 
-void CDvgDoc::SaveMainView() {
+void CDvgDoc::SaveMainView(bool last) {
     if (!m_isMainView || m_mainViewSaved) return;
-    m_mainViewSaved = true;
+    m_mainViewSaved = last;
     SaveMainViewRequest(m_request, [](const std::string& key, const std::string& value) {
         WriteConfigString(kSectionReports, key.c_str(), value.c_str(), kConfigFile);
     });

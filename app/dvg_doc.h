@@ -20,8 +20,9 @@ public:
     // Opens a report or timeline window for a filled request (its interval and, for a
     // timeline, its times are set here). False when no window opened.
     bool OpenReport(ReportRequest& request, const ReportRequest* second = nullptr);
-    // Writes the Main View's request to section Reports (Users and Sites displays only).
-    void SaveMainView();
+    // Writes the Main View's request to section Reports (Users and Sites displays only); once
+    // the last save is done nothing more is written.
+    void SaveMainView(bool last = true);
     static void OnRequestComplete(CDvgDoc* document, DVGReportData* data, int code);
 
     // Report commands (app/reports/report_command_doc.cpp): refused, or opened with the

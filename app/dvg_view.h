@@ -20,6 +20,7 @@
 class CDialog;
 class CDvgDoc;
 class DVGReportData;
+struct SiteNode;
 
 // The report options dialog on a request with a disable mask: true after OK. Null while the
 // dialog is not part of the build (Configure then reruns the request unchanged).
@@ -94,6 +95,9 @@ public:
     LRESULT OnRightClickNotify(WPARAM wParam, LPARAM lParam);
     LRESULT OnDoubleClickNotify(WPARAM wParam, LPARAM lParam);
     void ShowNodePopup(int32_t id);
+    // The node of a popup: from the result, else from the second result (the IPX half of a
+    // traffic-type overview names its own nodes).
+    SiteNode* FindPopupNode(int32_t id) const;
     void ShowBarPopup(int row, int region);
     // Tracks submenu position of menu 129 at a screen point; the command chosen is sent to the
     // view by the menu. False when the menu could not be shown.

@@ -150,7 +150,14 @@ void CDvgView::OnSortBarList(UINT id) {
 }
 
 void CDvgView::OnUrlWeb() {
-    std::string text = m_table.GetItemText(m_table.m_lastRightClickRow, 2);
+    // The URL column: column 2 of the plain listings, further right in the grouped layouts.
+    int column = 2;
+    for (int c = 0, n = m_table.GetColumnCount(); c < n; ++c)
+        if (m_table.GetColumnHeaderId(c) == 2038) {
+            column = c;
+            break;
+        }
+    std::string text = m_table.GetItemText(m_table.m_lastRightClickRow, column);
     if (text.size() > 255) text.resize(255);
     if (text.empty()) return;
     std::string url = SafeUrlToOpen(text);
@@ -175,8 +182,7 @@ bool CDvgView::TrackPopup(int position, POINT screen, int32_t target, HMENU* pre
             EnableMenuItem(sub, summary, MF_BYCOMMAND | (g_dbVersion == 3 ? MF_ENABLED : MF_GRAYED));
         }
         if (position == 2) {
-            const SiteNode* node = nullptr;
-            if (DVGReportData* result = Result()) node = result->FindSiteAlias(target);
+            const SiteNode* node = FindPopupNode(target);
             UINT go = node && node->ipAddress != 0 ? MF_ENABLED : MF_GRAYED;
             // News follows Web and FTP: each needs the site's address.
             EnableMenuItem(sub, ID_POP_GO_WEB, MF_BYCOMMAND | go);
@@ -193,9 +199,15 @@ bool CDvgView::TrackPopup(int position, POINT screen, int32_t target, HMENU* pre
     return shown;
 }
 
+SiteNode* CDvgView::FindPopupNode(int32_t id) const {
+    CDvgDoc* doc = GetDvgDocument();
+    if (!doc || !doc->m_result) return nullptr;
+    if (SiteNode* node = doc->m_result->FindSiteAlias(id)) return node;
+    return doc->m_hasSecond && doc->m_secondResult ? doc->m_secondResult->FindSiteAlias(id) : nullptr;
+}
+
 void CDvgView::ShowNodePopup(int32_t id) {
-    DVGReportData* result = Result();
-    if (!GetDvgDocument() || !ResultComplete() || !result || !result->FindSiteAlias(id)) return;
+    if (!GetDvgDocument() || !ResultComplete() || !FindPopupNode(id)) return;
     POINT p;
     GetCursorPos(&p);
     TrackPopup(id < 0 ? 2 : 1, p, id);
@@ -269,6 +281,21 @@ LRESULT CDvgView::OnRightClickNotify(WPARAM wParam, LPARAM lParam) {
     const int item = int(wParam);
     const int header = int(lParam);
     if (item < 0 || item >= m_table.GetItemCount()) return 0;
+    if (m_viewRequest.reportKind == 7) {
+        // Every access-log line carries -1: its result row comes from the table instead.
+        auto* url = dynamic_cast<UrlReportData*>(&result);
+        if (!url) return 0;
+        if (header == 2019) {
+            const int32_t row = m_table.AccessLogRowOf(item);
+            if (row >= 0 && uint32_t(row) < url->GetRowCount()) ShowNodePopup(url->GetRows()[row].userId);
+        }
+        if (header == 2038 && m_table.m_lastRightClickRow >= 0) {
+            POINT p;
+            GetCursorPos(&p);
+            TrackPopup(4, p, 0);
+        }
+        return 0;
+    }
     const int32_t row = int32_t(m_table.GetItemData(item));
     if (row < 0) return 0;  // separator, blank and total rows
     switch (m_viewRequest.reportKind) {
@@ -294,25 +321,26 @@ LRESULT CDvgView::OnRightClickNotify(WPARAM wParam, LPARAM lParam) {
         ShowNodePopup(cells.PeriodValue(*bx, uint32_t(row), rating).nodeId);
         break;
     }
-    case 7:
-        if (auto* url = dynamic_cast<UrlReportData*>(&result)) {
-            if (header == 2019 && uint32_t(row) < url->GetRowCount()) ShowNodePopup(url->GetRows()[row].userId);
-            if (header == 2038 && m_table.m_lastRightClickRow >= 0) {
-                POINT p;
-                GetCursorPos(&p);
-                TrackPopup(4, p, 0);
-            }
-        }
-        break;
-    case 9:
-        if (auto* bx = dynamic_cast<ByXReportData*>(&result); bx && header == 2026 && bx->GetRowCount() > 0) {
-            CategoryCells cells(result);
+    case 9: {
+        if (header != 2026) break;
+        // A traffic-type overview over both protocols lists the IPX categories after the IP
+        // ones, from the second result; such a row has its share in "Share - IPX" (column 2)
+        // and none in "Share - IP" (column 1).
+        DVGReportData* source = &result;
+        CDvgDoc* doc = GetDvgDocument();
+        const uint32_t scheme = m_viewRequest.colorScheme;
+        if ((scheme == 6 || scheme == 7) && doc && doc->m_hasSecond && doc->m_secondResult &&
+            m_table.GetItemText(item, 1).empty() && !m_table.GetItemText(item, 2).empty())
+            source = doc->m_secondResult;
+        if (auto* bx = dynamic_cast<ByXReportData*>(source); bx && bx->GetRowCount() > 0) {
+            CategoryCells cells(*source);
             if (row < cells.Count()) {
                 int32_t node = cells.PeriodValue(*bx, 0, row).nodeId;
                 if (node != 0) ShowNodePopup(node);
             }
         }
         break;
+    }
     default:
         break;
     }
@@ -369,7 +397,7 @@ void CDvgView::OnPopupCommand(UINT id) {
     CDvgDoc* doc = GetDvgDocument();
     if (target == 0 || !doc) return;
     SiteNode* node = nullptr;
-    if (ResultComplete()) node = Result()->FindSiteAlias(target);
+    if (ResultComplete()) node = FindPopupNode(target);
     const ReportRequest& source = m_useSaved ? m_savedRequest : m_viewRequest;
 
     ReportRequest follow;

@@ -401,11 +401,22 @@ void CMainFrame::SetTrayIcon(bool add) {
     }
 }
 
+// The start-up compares with the same values: 6 there means no tip of the day.
+void CMainFrame::SaveShowState() {
+    int state = IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : IsIconic(m_hWnd) ? SW_MINIMIZE : SW_SHOWNORMAL;
+    WriteUserProfileInt(kProfileOptions, kProfileShowWindow, state);
+}
+
+void CMainFrame::SaveForQueryEnd() {
+    SaveShowState();
+    if (m_mainViewFrame)
+        if (auto* doc = dynamic_cast<CDvgDoc*>(m_mainViewFrame->GetActiveDocument())) doc->SaveMainView(false);
+}
+
 void CMainFrame::SaveForShutDown() {
     if (m_shutDownSaved) return;
     m_shutDownSaved = true;
-    int state = IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : IsIconic(m_hWnd) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-    WriteUserProfileInt(kProfileOptions, kProfileShowWindow, state);
+    SaveShowState();
     AfxGetDocManager()->CloseAllDocuments();
     SetTrayIcon(false);
 }
@@ -415,10 +426,7 @@ void CMainFrame::OnDestroy() {
     if (m_menuHelpHook) UnhookWindowsHookEx(m_menuHelpHook);
     m_menuHelpHook = nullptr;
     SetTrayIcon(false);
-    if (!m_shutDownSaved) {
-        int state = IsZoomed(m_hWnd) ? SW_SHOWMAXIMIZED : IsIconic(m_hWnd) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-        WriteUserProfileInt(kProfileOptions, kProfileShowWindow, state);
-    }
+    if (!m_shutDownSaved) SaveShowState();
     if (m_logoBitmap) {
         DeleteObject(m_logoBitmap);
         m_logoBitmap = nullptr;
@@ -486,7 +494,7 @@ bool CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     }
     case WM_EXITMENULOOP:
         SetMessageText(0);
-        break;
+        return CMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
     case WM_NOTIFY: {
         // Fly-by help: the toolbar button under the mouse has its prompt in the message pane.
         auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -503,12 +511,16 @@ bool CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         return CMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
     }
     case WM_QUERYENDSESSION:
-        // The session may end only once the documents are closed and the state saved.
-        SaveForShutDown();
+        // The process may be ended soon after the answer: the state is written now, but
+        // nothing closes, since another program may still cancel the end.
+        SaveForQueryEnd();
         *result = TRUE;
         return true;
     case WM_ENDSESSION:
-        if (wParam) DestroyWindow();
+        if (wParam) {
+            SaveForShutDown();
+            DestroyWindow();
+        }
         *result = 0;
         return true;
     default:
@@ -610,6 +622,12 @@ void CToolFrame::PostNcDestroy() {
     }
     CFrameWnd::PostNcDestroy();
 }
+
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+END_MESSAGE_MAP()
+
+void CChildFrame::OnFileClose() { PostMessage(WM_CLOSE); }
 
 void CChildFrame::OnMDIActivate(bool activate, CWnd* activated, CWnd* deactivated) {
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);

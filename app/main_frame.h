@@ -68,6 +68,10 @@ public:
     DWORD HelpContextAt(POINT screen) const;
     // The message pane's text: the command's prompt (its string before '\n'), "Ready" for 0.
     void SetMessageText(UINT commandId);
+    // The profile's ShowWindow: 3 maximized, 6 minimized, else 1.
+    void SaveShowState();
+    // A session may end: the show state and the Main View request are written, nothing closes.
+    void SaveForQueryEnd();
     // Saves the show state, closes the documents (the Main View saves its request) and
     // removes the tray icon: everything the end of a session must not lose.
     void SaveForShutDown();
@@ -106,7 +110,11 @@ class CChildFrame : public CMDIChildWnd {
 
 public:
     void OnMDIActivate(bool activate, CWnd* activated, CWnd* deactivated) override;
+    // File > Close: the report window closes, and its document with it.
+    void OnFileClose();
     int m_menuPruned = 0;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // Deletes the menu items of the report families that this build leaves out from the

@@ -74,6 +74,8 @@ void CWinApp::IdleUpdateMainWindow() {
     main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, true);
 }
 
+void CWinApp::WinHelp(DWORD_PTR, UINT) {}
+
 bool CWinApp::PreTranslateMessage(MSG* msg) {
     HWND mainWnd = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
     if (CWnd::WalkPreTranslateTree(mainWnd, msg)) return true;

@@ -37,6 +37,10 @@ public:
     virtual int ExitInstance();  // the program's exit code
     virtual BOOL OnIdle(LONG count);
     virtual bool PreTranslateMessage(MSG* msg);
+    // Opens the help: with HELP_CONTEXT, data is a help context, 0x10000 + a command id or
+    // 0x20000 + the resource id of a dialog (what the dialogs' Help buttons ask for). The
+    // application names its help file; by default there is none and nothing opens.
+    virtual void WinHelp(DWORD_PTR data, UINT command);
     bool InIdle() const { return m_inIdle; }
 
     // One message: false at WM_QUIT (then m_exitCode holds its code).

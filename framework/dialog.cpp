@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/frame_wnd.h"
 #include "framework/message_loop.h"
 #include "framework/res_string.h"
 
@@ -25,6 +26,8 @@ DWORD* TemplateStyle(void* tmpl) {
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDHELP, OnHelp)
+ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
@@ -181,6 +184,12 @@ void CDialog::OnOK() {
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::OnHelp() {
+    constexpr DWORD kResourceContext = 0x20000;
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(m_helpContext ? m_helpContext : kResourceContext | (m_nIDTemplate & 0xFFFF), HELP_CONTEXT);
+}
 
 bool CDialog::PreTranslateMessage(MSG* msg) {
     if (CWnd::PreTranslateMessage(msg)) return true;

@@ -44,6 +44,10 @@ public:
     virtual BOOL OnInitDialog();  // runs UpdateData(false); true: the system sets the focus
     virtual void OnOK();
     virtual void OnCancel();
+    // The Help button (ID_HELP or IDHELP), and a property page's Help: the application's help
+    // for m_helpContext, or for the dialog's template when that is 0.
+    virtual void OnHelp();
+    DWORD m_helpContext = 0;
 
     bool PreTranslateMessage(MSG* msg) override;
     bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

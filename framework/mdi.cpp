@@ -161,6 +161,13 @@ bool CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
         OnClose();
         *result = 0;
         return true;
+    case WM_SETTEXT:
+        // The Window menu lists the children by title; the ANSI default leaves the list with
+        // the title the child was created with (none for a report window).
+        *result = Default();
+        if (CMDIFrameWnd* frame = GetMDIFrame(); frame && frame->m_hWndMDIClient)
+            ::SendMessageA(frame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+        return true;
     default:
         return CFrameWnd::OnWndMsg(message, wParam, lParam, result);
     }

@@ -15,6 +15,8 @@ PROPSHEETPAGEA CPropertyPage::BuildPage() {
     PROPSHEETPAGEA p{};
     p.dwSize = sizeof p;
     p.dwFlags = PSP_USECALLBACK | (m_caption.empty() ? 0 : PSP_USETITLE);
+    // A sheet with Help enables it on every page.
+    if (m_pSheet && (m_pSheet->m_extraFlags & PSH_HASHELP)) p.dwFlags |= PSP_HASHELP;
     p.hInstance = AfxGetResourceHandle();
     p.pszTemplate = MAKEINTRESOURCEA(m_nIDTemplate);
     p.pszTitle = m_caption.c_str();
@@ -105,6 +107,9 @@ bool CPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
                 break;
             case PSN_WIZBACK:
                 r = OnWizardBack();
+                break;
+            case PSN_HELP:
+                OnHelp();
                 break;
             case PSN_WIZFINISH:
                 r = OnWizardFinish() ? FALSE : TRUE;

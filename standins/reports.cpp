@@ -895,11 +895,14 @@ void WriteRequestTexts(ReplyWriter& w, const std::string& prefix, const ReportRe
     }
 }
 
-int WriteReport(const SampleData& d, uint32_t now, ReportRequest r, ReplyWriter& w) {
+int WriteReport(const SampleData& d, uint32_t now, ReportRequest r, ReplyWriter& w, bool echoAsSent) {
     if (r.reportKind < 1 || r.reportKind > 14)
         return 3;  // not supported
+    if (echoAsSent)
+        WriteRequestTexts(w, "", r);
     MakeRequestAbsolute(r, now);
-    WriteRequestTexts(w, "", r);
+    if (!echoAsSent)
+        WriteRequestTexts(w, "", r);
     Selection sel(d, r);
     switch (r.reportKind) {
     case 1: case 2: UsageRows(d, r, sel, w); break;

@@ -16,8 +16,10 @@ void MakeRequestAbsolute(ReportRequest& request, uint32_t now);
 void WriteRequestTexts(ReplyWriter& w, const std::string& prefix, const ReportRequest& request);
 
 // Writes the whole reply (echo, node table, the kind's part); returns 0, or a result code to
-// answer with "Error" instead (nothing written then).
-int WriteReport(const SampleData& data, uint32_t now, ReportRequest request, ReplyWriter& w);
+// answer with "Error" instead (nothing written then). The rows always cover the absolute
+// period; the echo gives it absolute, or with echoAsSent as the request had it.
+int WriteReport(const SampleData& data, uint32_t now, ReportRequest request, ReplyWriter& w,
+                bool echoAsSent = false);
 
 // VolumeCount as the service sends it: the 64-bit value, "%llX".
 std::string HexVolume(uint64_t v);

@@ -601,7 +601,8 @@ ServiceReply Report(RequestContext& cx, const RequestFrames& req) {
     std::string summary = "kind=" + std::to_string(request.reportKind) + " ids=" + std::to_string(request.idCount) +
                           " text=\"" + text + "\"";
     ReplyWriter w;
-    int code = WriteReport(cx.state.data, cx.state.Now(), request, w);
+    int code = WriteReport(cx.state.data, cx.state.Now(), request, w,
+                           cx.state.options.echoPeriod == EchoPeriod::AsSent);
     if (code)
         return Error(code, summary);
     ServiceReply r;

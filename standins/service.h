@@ -13,8 +13,13 @@
 #include "standins/request_log.h"
 #include "standins/sample_data.h"
 
+// How a report reply's echo gives the period of a request that counts back from now: as
+// absolute times, as a real service may, or as the request sent it.
+enum class EchoPeriod { Absolute, AsSent };
+
 struct ServiceOptions {
     DigestSeed seed = kDefaultDigestSeed;
+    EchoPeriod echoPeriod = EchoPeriod::Absolute;
     // The clock of the data set and of relative report times; 0: the real clock.
     uint32_t fixedNow = 0;
     int scale = 1;

@@ -6,7 +6,8 @@
 
 const char kServiceUsage[] =
     "usage: sample-service --port PORT [--data DIR] [--script FILE] [--log FILE] [--scale N]\n"
-    "                      [--seed TEXT8|HEX16] [--now EPOCH] [--done-timeout MS]\n";
+    "                      [--seed TEXT8|HEX16] [--now EPOCH] [--done-timeout MS]\n"
+    "                      [--echo-period absolute|as-sent]\n";
 
 namespace {
 bool ParseLong(const char* text, long min, long max, long* out) {
@@ -86,6 +87,15 @@ bool ParseServiceCommandLine(int argc, char** argv, ServiceCommandLine& line, st
                 return false;
             }
             line.options.doneTimeoutMs = int(n);
+        } else if (word == "--echo-period") {
+            if (std::strcmp(value, "absolute") == 0) {
+                line.options.echoPeriod = EchoPeriod::Absolute;
+            } else if (std::strcmp(value, "as-sent") == 0) {
+                line.options.echoPeriod = EchoPeriod::AsSent;
+            } else {
+                *error = "bad --echo-period (absolute or as-sent)";
+                return false;
+            }
         } else if (word == "--address") {
             // Loopback only: nothing may listen beyond this machine.
             if (std::strncmp(value, "127.", 4) != 0) {

@@ -95,7 +95,7 @@ public:
 
     void Plain() {
         for (uint32_t i = 0; i < result_.GetRowCount(); ++i)
-            AppendRow(Row(i), nullptr, 0, 0);
+            AppendRow(i, nullptr, 0, 0);
     }
 
     void Detail() {
@@ -107,7 +107,7 @@ public:
                 for (int level = 0; level <= d; ++level)
                     AppendSubtotal(level);
             }
-            AppendRow(Row(i), nullptr, 0, 0);
+            AppendRow(i, nullptr, 0, 0);
             for (Accumulator& a : acc_) {
                 a.volume = AddSaturated(a.volume, Row(i).volume);
                 a.duration = AddSaturated(a.duration, Row(i).duration);
@@ -168,8 +168,10 @@ private:
             table_.SetCell(row, size_t(column), std::move(text));
     }
 
-    void AppendRow(const UrlRow& r, const UrlRow* first, uint32_t hits, uint64_t groupVolume) {
+    void AppendRow(uint32_t index, const UrlRow* first, uint32_t hits, uint64_t groupVolume) {
+        const UrlRow& r = Row(index);
         size_t row = table_.AppendRow(kSpecialRow);
+        table_.rows[row].logRow = int32_t(index);
         Put(row, kLogName, NodeName(result_, r.userId));
         Put(row, kLogSite, NodeName(result_, r.siteId));
         if (columnOf_[kLogCategory] >= 0 && !hidden_[kLogCategory]) {
@@ -207,7 +209,7 @@ private:
         } else {
             ShowGroupKeys(true);
         }
-        AppendRow(Row(last), &Row(first), hits, acc_[0].volume);
+        AppendRow(last, &Row(first), hits, acc_[0].volume);
         written_ = true;
         earlierFirst_ = first;
     }

@@ -401,13 +401,38 @@ void CReportListCtrl::OnColumnClick(NMHDR* header, LRESULT* result) {
         *result = 0;
 }
 
+int CReportListCtrl::RowAt(int y) const {
+    // Rows follow one another at one height from the top row. A hit test at the first column
+    // (10 - scroll position) would lie left of the window, and find nothing, once the list is
+    // scrolled sideways; the row is the same whatever x.
+    int count = GetItemCount();
+    if (count <= 0)
+        return -1;
+    int top = int(::SendMessageA(m_hWnd, LVM_GETTOPINDEX, 0, 0));
+    if (top < 0 || top >= count)
+        return -1;
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!::SendMessageA(m_hWnd, LVM_GETITEMRECT, WPARAM(top), LPARAM(&r)))
+        return -1;
+    int height = r.bottom - r.top;
+    if (height <= 0 || y < r.top)
+        return -1;  // the header, or above the rows
+    int item = top + (y - r.top) / height;
+    return item < count ? item : -1;
+}
+
+int CReportListCtrl::AccessLogRowOf(int item) const {
+    // Access-log lines all carry -1 and a sort never moves them, so an item is its table line.
+    if (item < 0 || size_t(item) >= m_table.rows.size() || item >= GetItemCount())
+        return -1;
+    return m_table.rows[size_t(item)].logRow;
+}
+
 void CReportListCtrl::OnRButtonDown(POINT point) {
     int s = ::GetScrollPos(m_hWnd, SB_HORZ);
     m_lastRightClickPoint = point;
-    LVHITTESTINFO hit{};
-    hit.pt.x = 10 - s;
-    hit.pt.y = point.y;
-    int item = int(SendMessage(LVM_HITTEST, 0, LPARAM(&hit)));
+    int item = RowAt(point.y);
     m_lastRightClickRow = item;
     if (item < 0)
         return;

@@ -53,6 +53,10 @@ public:
     // buffer. 1 when the id was found.
     int GetCategoryName(int id, char* buffer, int size);
     int SortByColumn(int column);
+    // The list item whose row holds the client y, however far the list is scrolled; -1 for none.
+    int RowAt(int y) const;
+    // The result row an access-log item shows; -1 for separators, subtotals and other tables.
+    int AccessLogRowOf(int item) const;
 
     // The builders: each replaces the whole table. A call from inside a running build (a nested
     // message loop of the category load) is refused.

@@ -25,6 +25,9 @@ struct TableColumn {
 
 struct TableRow {
     int32_t itemData = 0;
+    // The result row an access-log line shows (its item data is -1 like every access-log row);
+    // -1 for the other tables and for separator and subtotal lines.
+    int32_t logRow = -1;
     std::vector<std::string> cells;  // one per column; short vectors read as empty cells
     const std::string& Cell(size_t column) const;
 };

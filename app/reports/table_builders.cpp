@@ -342,8 +342,8 @@ void FillTrafficTypeTable(ReportTable& table, DVGReportData& result, DVGReportDa
         uint32_t n = bx.GetRowCount();
         table.rows.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
-            // Each row carries its index like every other data row, so a click finds its period.
-            size_t row = table.AppendRow(int32_t(i), FormatDateTime(bx.GetRows()[i].periodStart));
+            // These rows keep item data 0: no popup of theirs needs the period back.
+            size_t row = table.AppendRow(0, FormatDateTime(bx.GetRows()[i].periodStart));
             uint64_t total = PeriodSum(cells, bx, i);
             for (int k = 0; k < cells.Count(); ++k) {
                 PeriodCell cell = cells.PeriodValue(bx, i, k);

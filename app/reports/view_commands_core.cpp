@@ -189,7 +189,7 @@ std::string SafeUrlToOpen(std::string_view text) {
     if (sep == std::string_view::npos || sep + 3 >= text.size()) return {};
     std::string scheme;
     for (char c : text.substr(0, sep)) scheme += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (scheme != "http" && scheme != "https" && scheme != "ftp") return {};
+    if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "news") return {};
     for (unsigned char c : text) {
         if (c <= ' ' || c >= 0x7F || c == '"' || c == '\'' || c == '`' || c == '<' || c == '>' || c == '\\' ||
             c == '^' || c == '|')

@@ -37,7 +37,7 @@ bool BuildFollowUpRequest(uint32_t command, int32_t target, const ReportRequest&
 // overview: filter dimension 5 with the rating, the cell's day or hour.
 void ApplyRatingCell(uint32_t command, int rating, uint32_t periodStart, ReportRequest& saved);
 
-// A URL of the access log that may be opened: an http, https or ftp link without blanks,
-// quotes, controls or bytes outside ASCII; empty otherwise (a local path or a program must
-// never reach the shell).
+// A URL that may be opened (the access log's, and every link the console hands the shell): an
+// http, https, ftp or news link without blanks, quotes, controls or bytes outside ASCII; empty
+// otherwise (a local path or a program must never reach the shell).
 std::string SafeUrlToOpen(std::string_view text);

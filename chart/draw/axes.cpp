@@ -38,13 +38,15 @@ void drawIn(HDC dc, const Label& l, int left, int top, int right, int bottom, UI
 
 bool isCellType(int t) { return chartgeo::IsCellBoundaryType(t); }
 
-// Vertical value-like axis at x with `count` divisions: ticks, thinned labels, returns the
-// widest label.
-int valueAxis(HWND w, HDC dc, ChartRecord* r, int kind, int count, int x, bool right, UINT align, int threshold) {
+// Vertical value-like axis at x spread over the plot from plotBottom up to top in `count`
+// divisions: ticks, thinned labels, returns the widest label (-1 when the axis ends early).
+int valueAxis(HWND w, HDC dc, ChartRecord* r, int kind, int count, int top, int x, bool right, UINT align,
+              int threshold) {
   const int lh = r->labelHeight, cw = r->averageCharWidth;
-  const int top = r->plotBottom - count * r->divisionHeight;
   if (count <= 0) return -1;
   const int s = (r->plotBottom - top) / count;
+  // More divisions than pixels: every tick would fall on the same line.
+  if (s <= 0) return -1;
   int o = 0;
   for (int i = 0; i <= count; ++i) o = std::max(o, textWidth(dc, label(w, r, kind, i)));
   for (int i = 0; i < count; ++i) {
@@ -85,7 +87,7 @@ void flatVertical(HWND w, HDC dc, ChartRecord* r) {
   const int dEnd = frame.right;
   const int top = r->plotBottom - d.yAxis.count * r->divisionHeight;
   const int count = d.yAxis.count;
-  const int o = valueAxis(w, dc, r, 1, count, r->plotLeft, false, r->valueLabelAlign, chartgeo::ThinThreshold(lh));
+  const int o = valueAxis(w, dc, r, 1, count, top, r->plotLeft, false, r->valueLabelAlign, chartgeo::ThinThreshold(lh));
   if (o < 0) return;
   const int s = (r->plotBottom - top) / count;
   if (r->gridStyle == 2 || r->gridStyle == 4) {
@@ -102,7 +104,9 @@ void flatVertical(HWND w, HDC dc, ChartRecord* r) {
   }
   DrawVerticalTitle(dc, r, r->yAxisTitle, r->plotLeft - 2 * cw - o - 2, top, r->plotBottom, lh + 1);
   if (d.flags & CHF_FOURTHAXIS) {
-    const int o4 = valueAxis(w, dc, r, 3, r->axis4.count, dEnd, true, r->axis4LabelAlign, chartgeo::ThinThreshold(lh));
+    // Its own division count spread over the height of the plot.
+    const int o4 =
+        valueAxis(w, dc, r, 3, r->axis4.count, top, dEnd, true, r->axis4LabelAlign, chartgeo::ThinThreshold(lh));
     if (o4 >= 0) DrawVerticalTitle(dc, r, r->axis4Title, dEnd + o4 + 2 * cw + 2 + std::max(r->axisTitleHeight, 1), top,
                                    r->plotBottom, lh + 1);
   }
@@ -196,7 +200,7 @@ void flatHorizontal(HWND w, HDC dc, ChartRecord* r) {
            r->valueLabelAlign);
   } else {
     for (int i = 0; i < count; i += thin.every) {
-      const int y = r->plotBottom - i * s - s / 2;
+      const int y = r->plotBottom - i * s;
       drawIn(dc, label(w, r, 0, r->firstVisibleRow + i), r->plotLeft - cw - o - 2, y - lh / 2, r->plotLeft - cw - 2,
              y + lh / 2, r->valueLabelAlign);
     }
@@ -303,75 +307,148 @@ void DrawAxes3D(HWND w, HDC dc, ChartRecord* r) {
     const int x = corner == 3 ? base.x + o * cw + 3 + cw + 1 : base.x - o * cw - 3;
     DrawVerticalTitle(dc, r, r->yAxisTitle, x, topPoint.y, base.y, r->axisTitleHeight + 1);
   }
-  // Category axis along its floor edge.
+  // Category axis: rows at model x = i x cell along the floor edge that the view names.
   const int visible = d.xAxis.count;
   if (visible <= 0) return;
   const int cell = chartgeo::ModelCell(r);
   const int edge = e.categoryEdge;
-  const int ez = (edge == 2 || edge == 3 || edge == 0) ? ext.z : 0;
+  const int direction = chartgeo::EffectiveDirection(r);
+  const int ez = (edge == 0 || edge == 2 || edge == 3) ? ext.z : 0;
   const bool bars = !(t <= 4 || t == 8 || t == 9);
   const POINT first = project(0, 0, ez), second = project(cell, 0, ez);
+  // Projected steps per row along the edge, as distances; the edges below the plot (0 and 1)
+  // centre bar labels toward the next row, which runs leftward when the view is turned round.
   const int sy = std::abs(second.y - first.y), sx = std::abs(second.x - first.x);
+  const int toNext = second.x >= first.x ? 1 : -1;
+  const bool vertical = ((d.xAxis.labelMode >> 4) & 0xF) == 1;
   int every = 1;
   bool two = false;
   if (edge == 0 || edge == 1) {
     int k = 1;
     for (; k < visible; k *= 2) {
-      int longest = 0;
-      for (int i = 0; i < visible; i += k) longest = std::max(longest, label(w, r, 0, r->firstVisibleRow + i).length);
-      if ((longest + 1) * cw < std::max(sx, 1) * k) break;
+      if (vertical) {
+        if (sx * k > lh) break;
+      } else {
+        int longest = 0;
+        for (int i = 0; i < visible; i += k) longest = std::max(longest, label(w, r, 0, r->firstVisibleRow + i).length);
+        if ((longest + 1) * cw < sx * k) break;
+      }
     }
     every = k;
-    two = k >= visible - 1 && visible > 2;
+    two = !(k < visible - 1);
   } else {
-    const chartgeo::LabelThinning th = ThinLabels(visible, std::max(sy, 1), chartgeo::ThinThreshold(lh));
-    every = std::max(th.every, 1);
+    const chartgeo::LabelThinning th = ThinLabels(visible, sy, chartgeo::ThinThreshold(lh));
+    every = th.every;
     two = th.twoLabels;
   }
   for (int i = 0; i < visible; ++i) {
-    const POINT p = project(i * cell + (bars ? cell / 2 : 0), 0, ez);
-    const Label l = label(w, r, 0, r->firstVisibleRow + i);
-    const bool show = two ? (i == 0 || i == visible - 1) : i % every == 0;
-    const SIZE sz = textSize(dc, l);
+    const POINT p = project(i * cell, 0, ez);
     switch (edge) {
-      case 0: case 1:
-        DrawLine(dc, p.x, p.y, p.x, p.y + 2);
-        if (show && l.length > 0) TextOutA(dc, p.x - sz.cx / 2, p.y + sz.cy / 2, l.text, l.length);
-        if ((d.flags & CHF_DATACURSOR) && r->cursorRow - r->firstVisibleRow == i) placeCaret(w, r, p.x, p.y - lh / 2);
+      case 0: case 1: DrawLine(dc, p.x, p.y, p.x, p.y + 2); break;
+      case 2: DrawLine(dc, p.x, p.y, p.x + 2, p.y + (direction == 2 ? 0 : 2)); break;
+      case 3: DrawLine(dc, p.x, p.y, p.x - 2, p.y + 2); break;
+      default: DrawLine(dc, p.x, p.y, p.x + 2, p.y); break;
+    }
+    if (edge <= 1 && (d.flags & CHF_DATACURSOR) && r->cursorRow - r->firstVisibleRow == i)
+      placeCaret(w, r, p.x, p.y - lh / 2);
+  }
+  if (every == 0) return;
+  HFONT rotated = vertical && edge <= 1 ? MakeRotatedFont(r->axisTitleFont, 900) : nullptr;
+  int labelsBottom = std::max(first.y, project(ext.x, 0, ez).y);
+  POINT firstEnd{}, lastEnd{};  // where the first and the last drawn label end (x) and stand (y)
+  bool anyLabel = false;
+  for (int i = 0; i < visible; ++i) {
+    const bool show = two ? (i == 0 || i == visible - 1) : i % every == 0;
+    if (!show) continue;
+    const Label l = label(w, r, 0, r->firstVisibleRow + i);
+    if (l.length <= 0) continue;
+    const POINT p = project(i * cell, 0, ez);
+    int x = 0, y = 0;
+    switch (edge) {
+      case 0: case 1: {
+        const int shift = bars ? toNext * sx / 2 : 0;
+        if (rotated) {
+          Selected f(dc, rotated);
+          const SIZE sz = textSize(dc, l);
+          x = p.x - sz.cy / 2 + shift;
+          y = p.y + sz.cy / 2 + sz.cx;
+          TextOutA(dc, x, y, l.text, l.length);
+          labelsBottom = std::max<int>(labelsBottom, y);
+        } else {
+          const SIZE sz = textSize(dc, l);
+          x = p.x - sz.cx / 2 + shift;
+          y = p.y + sz.cy / 2;
+          TextOutA(dc, x, y, l.text, l.length);
+          labelsBottom = std::max<int>(labelsBottom, y + sz.cy);
+        }
         break;
-      case 2: case 4:
-        DrawLine(dc, p.x, p.y, p.x + 2, p.y + (edge == 2 ? 2 : 0));
-        if (show && l.length > 0) TextOutA(dc, p.x + 2 * cw, p.y - lh / 2, l.text, l.length);
+      }
+      case 2:
+        if (two) {
+          x = p.x + 2 * cw, y = p.y - lh / 2;
+        } else {
+          x = p.x + cw + (bars ? sx / 2 : 0), y = p.y - lh / 2 - (bars ? sy / 2 : 0);
+        }
+        break;
+      case 3:
+        if (two) {
+          x = p.x - (l.length + 1) * cw, y = p.y - lh / 2;
+        } else {
+          x = p.x - (l.length + 1) * cw - (bars ? sx / 2 : 0), y = p.y - lh / 2 + (bars ? sy / 2 : 0);
+        }
+        break;
+      case 4:
+        x = p.x + 2 * cw, y = p.y - lh / 2 + (bars ? sy / 2 : 0);
         break;
       default:
-        DrawLine(dc, p.x, p.y, p.x - 2, p.y + (edge == 3 ? 2 : 0));
-        if (show && l.length > 0) TextOutA(dc, p.x - (l.length + 1) * cw, p.y - lh / 2, l.text, l.length);
+        x = p.x - (l.length + 1) * cw - (bars ? sx / 2 : 0), y = p.y - lh / 2 - (bars ? sy / 2 : 0);
         break;
     }
+    if (edge >= 2) TextOutA(dc, x, y, l.text, l.length);
+    const POINT end{edge == 2 || edge == 4 ? x + textWidth(dc, l) : x, y};
+    if (!anyLabel) firstEnd = end;
+    lastEnd = end;
+    anyLabel = true;
   }
-  if (r->xAxisTitle && r->xAxisTitle[0]) {
-    const POINT a = project(0, 0, ez), b = project(ext.x, 0, ez);
-    const int len = static_cast<int>(strnlen(r->xAxisTitle, kChartTextMax));
-    int escapement = 0;
-    if ((d.flags & CHF_VERTICALXLABELS) && edge >= 2) {
-      escapement = a.x == b.x ? 900 : static_cast<int>(std::atan(static_cast<double>(a.y - b.y) / (b.x - a.x)) * 1800 / 3.14159265358979);
-      if (r->projection == 2 && ez == 0 && (chartgeo::EffectiveDirection(r) == 3 || chartgeo::EffectiveDirection(r) == 7))
-        escapement += 1800;
-    }
-    HFONT font = MakeRotatedFont(r->axisTitleFont, escapement);
+  if (rotated) DeleteObject(rotated);
+  if (!r->xAxisTitle || !r->xAxisTitle[0]) return;
+  // X-axis title.
+  const POINT a = project(0, 0, ez), b = project(ext.x, 0, ez);
+  const int len = static_cast<int>(strnlen(r->xAxisTitle, kChartTextMax));
+  if (edge <= 1) {
+    HFONT font = MakeChartFont(r->axisTitleFont);
     Selected f(dc, font);
-    if (edge <= 1) {
-      const int y = std::max(a.y, b.y) + (edge == 0 ? 2 * lh : 2 * lh);
-      RECT rc{std::min(a.x, b.x), y, std::max(a.x, b.x), y + r->axisTitleHeight};
-      DrawTextA(dc, r->xAxisTitle, len, &rc, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
-    } else if (edge == 2 || edge == 4) {
-      TextOutA(dc, b.x + 4 * cw, b.y + lh, r->xAxisTitle, len);
-    } else {
-      SIZE sz{};
-      GetTextExtentPoint32A(dc, r->xAxisTitle, len, &sz);
-      TextOutA(dc, a.x - sz.cx - 4 * cw, a.y + lh, r->xAxisTitle, len);
-    }
+    const int y = edge == 0 ? labelsBottom : std::max(r->plotBottom + 2 * lh, labelsBottom);
+    RECT rc{std::min(a.x, b.x), y, std::max(a.x, b.x), y + r->axisTitleHeight};
+    DrawTextA(dc, r->xAxisTitle, len, &rc, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     if (font) DeleteObject(font);
+    return;
   }
+  // Beside the edge, following its slope when the titles are rotated.
+  int escapement = 0;
+  if (d.flags & CHF_VERTICALXLABELS) {
+    escapement = a.x == b.x ? 900
+                            : static_cast<int>(std::atan(static_cast<double>(a.y - b.y) / (b.x - a.x)) * 1800 /
+                                               3.14159265358979);
+    if (r->projection == 2 && ez == 0 && (direction == 3 || direction == 7)) escapement += 1800;
+  }
+  HFONT font = MakeRotatedFont(r->axisTitleFont, escapement);
+  Selected f(dc, font);
+  SIZE sz{};
+  GetTextExtentPoint32A(dc, r->xAxisTitle, len, &sz);
+  const double angle = escapement * 3.14159265358979 / 1800;
+  // The run of the title's baseline on the screen, for placing its end at an anchor.
+  const int runX = static_cast<int>(sz.cx * std::cos(angle)), runY = -static_cast<int>(sz.cx * std::sin(angle));
+  const POINT anchorFirst = anyLabel ? firstEnd : a, anchorLast = anyLabel ? lastEnd : b;
+  int x, y;
+  switch (edge) {
+    case 2: x = anchorFirst.x + cw, y = anchorFirst.y; break;
+    case 3: x = anchorFirst.x - cw - runX, y = anchorFirst.y + 3 * lh - runY; break;
+    case 4: x = anchorLast.x + cw, y = anchorLast.y + lh; break;
+    default: x = anchorLast.x - cw - runX, y = anchorLast.y + lh - runY; break;
+  }
+  TextOutA(dc, x, y, r->xAxisTitle, len);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  if (font) DeleteObject(font);
 }

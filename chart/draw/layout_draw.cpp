@@ -95,7 +95,8 @@ void DrawLegend(HWND window, HDC dc, ChartRecord* r) {
   if (chartgeo::LegendAtLeft(r)) {
     x = client.left + 5;
   } else if ((r->description.flags & CHF_FOURTHAXIS) && t >= 20 && !(t >= 22 && t <= 24)) {
-    const int o = chartgeo::WidestLabel(window, measure, r, 3, 0, r->axis4.count - 1, measure.IconWidth());
+    const int o = chartgeo::WidestLabel(window, measure, r, 3, 0, r->axis4.count > 0 ? r->axis4.count - 1 : -1,
+                                         measure.IconWidth());
     x += h / 2 + o + 3 * r->averageCharWidth + 8;
   } else {
     x += 8;

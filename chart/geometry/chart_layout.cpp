@@ -10,6 +10,17 @@ namespace chartgeo {
 
 namespace {
 constexpr int kMaxMeasuredLabels = 8192;
+// Every number the layout takes from the record (counts set by messages, font metrics, the
+// client rectangle, measured widths) is held to these ranges before it takes part in a sum or
+// a product, so that no intermediate leaves an int. Beyond them no plot has room anyway.
+constexpr int kMaxPixels = 1 << 20;
+constexpr int kMaxCount = 1 << 24;
+
+int bounded(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
+int pixels(long long v) { return bounded(v, -kMaxPixels, kMaxPixels); }
+int metric(int v) { return bounded(v, 0, kMaxPixels); }
+// Counts once the layout has raised those below 1.
+int countOf(int v) { return bounded(v, 1, kMaxCount); }
 }  // namespace
 
 double GapRatio(int setting) {
@@ -34,7 +45,7 @@ int WidestLabel(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* 
   if (last > first && static_cast<long long>(last) - first > kMaxMeasuredLabels) last = first + kMaxMeasuredLabels;
   for (int i = first; i <= last; ++i) {
     const int n = GetChartLabelText(window, r, kind, i, text);
-    if (n > 0) widest = std::max(widest, measure.TextWidth(text, n));
+    if (n > 0) widest = std::max(widest, metric(measure.TextWidth(text, n)));
   }
   return widest;
 }
@@ -63,12 +74,12 @@ int LastIndex(int first, int count) {
 
 Measures measureAll(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* r) {
   const ChartDescription& d = r->description;
-  const int icon = measure.IconWidth();
+  const int icon = metric(measure.IconWidth());
   Measures out{};
-  out.q = r->labelHeight;
+  out.q = metric(r->labelHeight);
   out.m = WidestLabel(window, measure, r, 2, 0, LastIndex(0, d.seriesCount), icon);
   if (HasLineKeys(d.chartType, d.seriesCount)) out.m += 38;
-  const int visible = std::max(d.xAxis.count, 0);
+  const int visible = bounded(d.xAxis.count, 0, kMaxCount);
   if (isHorizontalBar(d.chartType)) {
     out.t = WidestLabel(window, measure, r, 0, r->firstVisibleRow, LastIndex(r->firstVisibleRow, visible), icon);
   } else {
@@ -83,7 +94,12 @@ Measures measureAll(ChartHwnd window, const ChartTextMeasure& measure, ChartReco
 }
 
 bool legendRoomFails(const ChartRecord* r, const ChartRectI& c, int q) {
-  return c.bottom - c.top < static_cast<int>(r->description.seriesCount * 1.25 * q);
+  return c.bottom - c.top < std::trunc(static_cast<double>(r->description.seriesCount) * 1.25 * q);
+}
+
+// The client rectangle with every edge held to the pixel range.
+ChartRectI boundedRect(const ChartRectI& c) {
+  return ChartRectI{pixels(c.left), pixels(c.top), pixels(c.right), pixels(c.bottom)};
 }
 
 void setScrollFlag(ChartRecord* r) { r->scrollFlag = r->plottedPoints < StoredRowCount(r) ? 1 : 0; }
@@ -93,9 +109,11 @@ void layoutFlat(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* 
   const int type = d.chartType;
   const Measures ms = measureAll(window, measure, r);
   const int q = ms.q;
+  const int titleHeight = metric(r->titleHeight);
+  const int iconWidth = metric(measure.IconWidth()), iconHeight = metric(measure.IconHeight());
   int width = std::max(c.right - c.left - ms.m - ms.t - 30, 0);
   int height = c.bottom - c.top - ms.r - 30;
-  if (titleShown(r)) height -= 2 * r->titleHeight;
+  if (titleShown(r)) height -= 2 * titleHeight;
   height = std::max(height, 0);
   r->plotLeft = r->legendPlacement == 1 ? c.left + ms.t + ms.m + 7 : c.left + ms.t + 15;
   r->plotBottom = c.bottom - ms.r - 15;
@@ -108,7 +126,7 @@ void layoutFlat(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* 
     r->plotLeft += q * 3 / 2;
   }
   if ((d.flags & CHF_FOURTHAXIS) && !isHorizontalBar(type)) {
-    width -= WidestLabel(window, measure, r, 3, 0, r->axis4.count - 1, measure.IconWidth());
+    width -= WidestLabel(window, measure, r, 3, 0, LastIndex(0, r->axis4.count), iconWidth);
     if (hasText(r->axis4Title)) width -= q * 3 / 2;
     width = std::max(width, 0);
   }
@@ -117,7 +135,7 @@ void layoutFlat(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* 
     width += ms.m;
     if (r->legendPlacement == 1) r->plotLeft += 7 - ms.m;
   }
-  if (height < measure.IconHeight() || width < measure.IconWidth()) {
+  if (height < iconHeight || width < iconWidth) {
     raiseLevel(r, 2);
     r->plotLeft = c.left;
     r->plotBottom = c.bottom;
@@ -126,8 +144,8 @@ void layoutFlat(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* 
   }
   if (d.yAxis.count < 1) d.yAxis.count = 5;
   if (d.xAxis.count < 1) d.xAxis.count = 5;
-  const int count = d.xAxis.count;
-  const int divisions = d.yAxis.count;
+  const int count = countOf(d.xAxis.count);
+  const int divisions = countOf(d.yAxis.count);
   if (width < 2 * count || height < 2 * divisions) {
     r->drawLevel = 3;
     return;
@@ -171,7 +189,8 @@ void layout3D(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* r,
   const int type = d.chartType;
   const Measures ms = measureAll(window, measure, r);
   const int q = ms.q;
-  const int n = std::max(d.seriesCount, 1);
+  const int titleHeight = metric(r->titleHeight);
+  const int n = bounded(d.seriesCount, 1, kMaxCount);
   int above = 0, below = 0;
   ValueExtentDivisions(r, &above, &below);
   const int Q = c.right - c.left - 50;
@@ -201,13 +220,13 @@ void layout3D(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* r,
   r->plotBottom = grid ? c.top + (R - ms.r) / 5 * g.y + 25 : c.top + (R - ms.r) / 2 + 25;
   int height = R - ms.r - q;
   if (titleShown(r)) {
-    height -= r->titleHeight * 2 / 3;
-    r->plotBottom += r->titleHeight * 2 / 3;
+    height -= titleHeight * 2 / 3;
+    r->plotBottom += titleHeight * 2 / 3;
   }
   width = grid ? width * 2 / 3 : width / 2;
   if (r->projection == 2) r->plotBottom += height / 5;
   if (d.yAxis.count < 1) d.yAxis.count = 5;
-  const int divisions = d.yAxis.count;
+  const int divisions = countOf(d.yAxis.count);
   const int extent = std::max(std::abs(above), std::abs(below));
   if (IsSingleSlotType(type)) {
     const long long u = static_cast<long long>(extent) * n;
@@ -221,7 +240,7 @@ void layout3D(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* r,
     r->divisionHeight = static_cast<int>((height / 2) / U);
   }
   if (d.xAxis.count < 1) d.xAxis.count = 5;
-  const int count = d.xAxis.count;
+  const int count = countOf(d.xAxis.count);
   r->rowWidth = width / count;
   if (r->divisionHeight < 2 || r->rowWidth < 2) raiseLevel(r, 2);
   // Nothing sensible can be drawn on a plot without room.
@@ -266,10 +285,11 @@ bool LegendAtLeft(const ChartRecord* r) {
 
 void LayoutChart(ChartHwnd window, const ChartTextMeasure& measure, ChartRecord* r, const ChartRectI& client) {
   if (r->drawLevel < 0 || r->drawLevel > 3) r->drawLevel = 0;
+  const ChartRectI c = boundedRect(client);
   if (r->description.chartType <= 11) {
-    layout3D(window, measure, r, client);
+    layout3D(window, measure, r, c);
   } else {
-    layoutFlat(window, measure, r, client);
+    layoutFlat(window, measure, r, c);
   }
 }
 
@@ -277,19 +297,20 @@ ChartRectI PlotFrame(const ChartRecord* r) {
   const ChartDescription& d = r->description;
   const int t = d.chartType;
   const int n = d.seriesCount;
-  const int cells = IsCellBoundaryType(t) ? d.xAxis.count - 1 : d.xAxis.count;
+  const long long cells = IsCellBoundaryType(t) ? d.xAxis.count - 1LL : d.xAxis.count;
   int w = r->pointWidth;
   if ((t == 26 || t == 27 || t == 23 || t == 24) && n > 0) w -= w % n;
   if (t == 33 && n > 1) w -= w % (n - 1);
   ChartRectI f{r->plotLeft, 0, 0, r->plotBottom};
   const long long valueLength = static_cast<long long>(r->divisionHeight) * d.yAxis.count;
   if (t >= 22 && t <= 24) {
-    f.right = static_cast<int>(r->plotLeft + valueLength);
-    f.top = static_cast<int>(r->plotBottom - static_cast<long long>(w + r->pointGap) * cells);
+    f.right = bounded(r->plotLeft + valueLength, INT_MIN, INT_MAX);
+    f.top = bounded(r->plotBottom - (static_cast<long long>(w) + r->pointGap) * cells, INT_MIN, INT_MAX);
   } else {
-    const int cell = (t == 26 || t == 27 || t == 33) ? w + r->pointGap : r->pointWidth + r->pointGap;
-    f.right = static_cast<int>(r->plotLeft + static_cast<long long>(cell) * cells);
-    f.top = static_cast<int>(r->plotBottom - valueLength);
+    const long long cell = (t == 26 || t == 27 || t == 33) ? static_cast<long long>(w) + r->pointGap
+                                                           : static_cast<long long>(r->pointWidth) + r->pointGap;
+    f.right = bounded(r->plotLeft + cell * cells, INT_MIN, INT_MAX);
+    f.top = bounded(r->plotBottom - valueLength, INT_MIN, INT_MAX);
   }
   return f;
 }

@@ -16,6 +16,10 @@ int truncInt(double v) {
   return static_cast<int>(v);
 }
 
+// A height stacked on the series below it, held to the same range as every scaled value:
+// series of huge values would otherwise sum beyond an int.
+int stacked(int base, int height) { return truncInt(static_cast<double>(base) + height); }
+
 // The values of the rows from the first visible row on; `count` rows could be read.
 struct VisibleRows {
   int count = 0;
@@ -250,9 +254,9 @@ int Prepare3DData(ChartRecord* r) {
             v2 = std::abs(value(q, s));
           }
           const int bL = prevL[static_cast<std::size_t>(p)], bR = prevR[static_cast<std::size_t>(p)];
-          box(out, k, xL, xR, bL + v, bR + v2, bL, bR, 0, r->seriesDepth);
-          prevL[static_cast<std::size_t>(p)] = bL + v;
-          prevR[static_cast<std::size_t>(p)] = bR + v2;
+          box(out, k, xL, xR, stacked(bL, v), stacked(bR, v2), bL, bR, 0, r->seriesDepth);
+          prevL[static_cast<std::size_t>(p)] = stacked(bL, v);
+          prevR[static_cast<std::size_t>(p)] = stacked(bR, v2);
           break;
         }
         case 7: {
@@ -353,13 +357,14 @@ int PrepareXScaledData(ChartRecord* r) {
       const int vL = truncInt(hL * r->valueScale), vR = truncInt(hR * r->valueScale);
       const int bL = prevL[static_cast<std::size_t>(e)], bR = prevR[static_cast<std::size_t>(e)];
       const long k = static_cast<long>(s) * segs + e;
+      const int tL = stacked(bL, vL), tR = stacked(bR, vR);
       if (t == 9) {
-        box(out, k, xL, xR, bL + vL, bR + vR, bL, bR, 0, r->seriesDepth);
+        box(out, k, xL, xR, tL, tR, bL, bR, 0, r->seriesDepth);
       } else {
-        quad(out, k, xL, bL + vL, xR, bR + vR, xR, bR, xL, bL);
+        quad(out, k, xL, tL, xR, tR, xR, bR, xL, bL);
       }
-      prevL[static_cast<std::size_t>(e)] = bL + vL;
-      prevR[static_cast<std::size_t>(e)] = bR + vR;
+      prevL[static_cast<std::size_t>(e)] = tL;
+      prevR[static_cast<std::size_t>(e)] = tR;
     }
   }
   if (t == 9) boxFaces(out, static_cast<long>(n) * segs);
@@ -472,7 +477,7 @@ int PrepareFlatData(ChartRecord* r) {
         case 22: {
           const int y0 = p * (w + g), y1 = y0 + w;
           const int start = prevL[static_cast<std::size_t>(p)];
-          const int end = start + std::abs(value(p, s));
+          const int end = stacked(start, std::abs(value(p, s)));
           quad(out, k, end, y0, end, y1, start, y1, start, y0);
           prevL[static_cast<std::size_t>(p)] = end;
           break;
@@ -485,8 +490,8 @@ int PrepareFlatData(ChartRecord* r) {
             if (!shares(r, rows, p, full, &share)) return 0;  // a row summing to 0 has no shares
             tL = tR = share[static_cast<std::size_t>(s)];
           } else {
-            tL = bL + std::abs(value(p, s));
-            tR = bR + std::abs(value(q, s));
+            tL = stacked(bL, std::abs(value(p, s)));
+            tR = stacked(bR, std::abs(value(q, s)));
           }
           quad(out, k, xL, tL, xR, tR, xR, bR, xL, bL);
           prevL[static_cast<std::size_t>(p)] = tL;

@@ -151,8 +151,10 @@ int GetChartLabelText(ChartHwnd window, ChartRecord* r, int kind, int index, cha
   switch (kind) {
     case 0: {
       const int mode = d.xAxis.labelMode & 0xF;
+      // Rows of the x-scaled types stand by their x values, not one per cell: a stored label
+      // under a cell would name the wrong row.
+      if (IsXScaledType(t) && mode == CLM_TEXTS) return 0;
       if ((d.flags & CHF_CALLBACKXLABELS) || mode == CLM_CALLBACK) {
-        if (IsXScaledType(t) && mode == CLM_TEXTS) return 0;
         return callbackText(window, r, CCB_XLABEL, index, text);
       }
       if (mode == CLM_NUMBERS) {

@@ -23,9 +23,14 @@ DateTime LocalNow() {
     return t;
 }
 
-// The edit control may reset the scroll bar when its text changes; the spin needs 0 to 2 at 1.
+// A control created with a vertical scroll bar keeps it: a single-line edit control may drop
+// WS_VSCROLL at creation (Wine's does) and reset the scroll bar when its text changes.
+constexpr char kScrollBarProperty[] = "RoduzEze-ScrollBar";
+
+// The spin needs 0 to 2 at 1; a scroll bar of the window style gets the same, so that both of
+// its arrows step the field.
 void SetSpin(HWND wnd) {
-    if (!(OwnStyle(wnd) & VDS_SPIN) || !IsWindow(wnd)) return;
+    if (!IsWindow(wnd) || !((OwnStyle(wnd) & VDS_SPIN) || GetPropA(wnd, kScrollBarProperty))) return;
     SetScrollRange(wnd, SB_VERT, 0, 2, TRUE);
     SetScrollPos(wnd, SB_VERT, 1, TRUE);
 }
@@ -63,6 +68,7 @@ LRESULT CALLBACK ValidateDateWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCCREATE:
         // The edit control takes its style from the creation record here: our bits would
         // read as ES_PASSWORD, ES_MULTILINE, ES_UPPERCASE...
+        if (reinterpret_cast<CREATESTRUCTA*>(lp)->style & WS_VSCROLL) SetPropA(wnd, kScrollBarProperty, HANDLE(1));
         KeepOwnStyle(wnd, reinterpret_cast<CREATESTRUCTA*>(lp));
         return CallEdit(wnd, msg, wp, lp);
     case WM_CREATE: {
@@ -81,6 +87,7 @@ LRESULT CALLBACK ValidateDateWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY:
         FreeState<DateState>(wnd);
         DropOwnStyle(wnd);
+        RemovePropA(wnd, kScrollBarProperty);
         passOn = true;
         break;
     case WM_SETFOCUS:
@@ -146,6 +153,8 @@ LRESULT CALLBACK ValidateDateWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         CopyBounded(st->layout(), reinterpret_cast<char*>(lp), static_cast<int>(wp));
         break;
     case CWM_VALIDATE_SETPICTURE:
+        // A control whose creation layout was refused has no state and stays without.
+        if (!st) return kNoState;
         result = BuildDate(wnd, lp ? reinterpret_cast<const char*>(lp) : "") ? kOk : kRefusedLayout;
         break;
     case CWM_VALIDATE_SETTIME: {

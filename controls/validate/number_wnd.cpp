@@ -73,6 +73,8 @@ LRESULT CALLBACK ValidateNumWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         CopyBounded(st->format(), reinterpret_cast<char*>(lp), static_cast<int>(wp));
         break;
     case CWM_VALIDATE_SETPICTURE:
+        // A control whose creation layout was refused has no state and stays without.
+        if (!st) return kNoState;
         result = BuildNumber(wnd, lp ? reinterpret_cast<const char*>(lp) : "", static_cast<unsigned>(wp) & 0xFFFF)
                      ? kOk
                      : kRefusedLayout;

@@ -108,7 +108,8 @@ LRESULT CALLBACK ValidateWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         CopyBounded(st->picture(), reinterpret_cast<char*>(lp), static_cast<int>(wp));
         break;
     case CWM_VALIDATE_SETPICTURE:
-        // Also gives a control whose creation picture was refused its first layout.
+        // A control whose creation layout was refused has no state and stays without.
+        if (!st) return kNoState;
         result = BuildPicture(wnd, lp ? reinterpret_cast<const char*>(lp) : "") ? kOk : kRefusedLayout;
         break;
     case WM_SETTEXT: {

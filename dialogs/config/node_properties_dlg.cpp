@@ -2,11 +2,11 @@
 
 #include <winsock2.h>
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/dialog_helpers.h"
 #include "app/ip_address.h"
 #include "app/lookup_files.h"
 #include "client/category_list.h"
@@ -25,39 +25,6 @@ std::string DottedAddress(uint32_t networkOrder) {
     return FormatIpAddress(bytes);
 }
 
-// Sorted category names with their ids as item data; false when the load fails.
-bool FillCategoryCombo(HWND combo) {
-    ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    ::SetWindowLongA(combo, GWL_STYLE, ::GetWindowLongA(combo, GWL_STYLE) | CBS_SORT);
-    CCategoryList categories;
-    if (!categories.Load(false)) return false;
-    CategoryRecord* position = nullptr;
-    while (categories.GetNext(position)) {
-        char name[51];
-        std::snprintf(name, sizeof name, "%.50s", position->name);
-        int index = int(::SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(name)));
-        ::SendMessageA(combo, CB_SETITEMDATA, WPARAM(index), LPARAM(position->id));
-    }
-    return true;
-}
-
-// The combo's selection exchanged by item data: 0 when nothing is selected; loading selects the
-// last item with the value and leaves the selection alone when none has it.
-void DDX_CBItemData(CDataExchange* dx, int id, int& value) {
-    HWND combo = dx->PrepareCtrl(id);
-    if (dx->m_bSaveAndValidate) {
-        LRESULT sel = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
-        value = sel == CB_ERR ? 0 : int(::SendMessageA(combo, CB_GETITEMDATA, WPARAM(sel), 0));
-        return;
-    }
-    int count = int(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int i = count - 1; i >= 0; --i)
-        if (int(::SendMessageA(combo, CB_GETITEMDATA, WPARAM(i), 0)) == value) {
-            ::SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
-            return;
-        }
-}
-
 }  // namespace
 
 bool RenameUnderLock(int32_t nodeId, uint32_t category, const std::string& name) {
@@ -69,13 +36,6 @@ bool RenameUnderLock(int32_t nodeId, uint32_t category, const std::string& name)
 
 bool ConfirmReplaceDiscovered() {
     return DvgMessageBox(IDS_REPLACE_DISCOVERED_NAME, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-}
-
-bool OpenSiteInBrowser(const std::string& name, const std::string& ipText, const char* scheme) {
-    bool useAddress = !IsDiscoveredNodeName(name) && !ipText.empty() && ipText[0] != '0';
-    std::string target = std::string(scheme) + (useAddress ? ipText : name);
-    if (!target.empty() && target.back() == '.') target.pop_back();
-    return uintptr_t(::ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 // ---- Site properties ----
@@ -99,7 +59,7 @@ bool CSitePropertiesDlg::WithoutAddress() const {
 }
 
 bool CSitePropertiesDlg::OpenSite(const std::string& name, const std::string& ipText, const char* scheme) {
-    return OpenSiteInBrowser(name, ipText, scheme);
+    return OpenSiteInBrowser(name.c_str(), ipText.c_str(), scheme);
 }
 
 BOOL CSitePropertiesDlg::OnInitDialog() {

@@ -63,6 +63,3 @@ public:
 bool RenameUnderLock(int32_t nodeId, uint32_t category, const std::string& name);
 // Asks before a discovered name is replaced (Yes and No, No the default): true for Yes.
 bool ConfirmReplaceDiscovered();
-// scheme + name, or scheme + address when the name is an administrator's and the address
-// usable; one trailing '.' removed; opened by the shell.
-bool OpenSiteInBrowser(const std::string& name, const std::string& ipText, const char* scheme);

@@ -3,6 +3,9 @@
 //   CSelectGroupsDlg dlg(this);
 //   dlg.m_ids = current;            // preselected; empty selects every group
 //   if (dlg.DoModal() == IDOK) current = dlg.m_ids;
+//
+// With a target check list of users ("<< New Users >>" first), OK checks exactly the members
+// of the chosen groups there instead.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -16,7 +19,11 @@ public:
 
     CGroupList m_groups;
     std::vector<uint32_t> m_ids;   // preselected before, chosen after OK (list order)
+    HWND m_target = nullptr;       // check list whose marks OK sets, or none
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+
+private:
+    void CheckMembers();
 };

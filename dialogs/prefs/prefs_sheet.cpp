@@ -127,6 +127,11 @@ INT_PTR RunPreferences(CWnd* parent) {
     return result;
 }
 
+void SavePreferencesWithReportType(int defaultReportType, const char* file) {
+    thePreferences.Prefs().defaultReport = defaultReportType;
+    thePreferences.SaveSettings(file);
+}
+
 bool EditServerSettings() {
     if (thePreferences.GetPageIndex(&thePreferences.m_server) < 0) return false;
     thePreferences.m_serverOnly = &thePreferences.m_server;

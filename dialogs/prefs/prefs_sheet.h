@@ -60,6 +60,8 @@ extern CSheetPreferences thePreferences;
 
 // Tools > Options: runs the sheet; after OK saves the preferences. Returns the sheet's result.
 INT_PTR RunPreferences(CWnd* parent);
+// "Type of report" OK: the record takes the choice and the whole preferences are saved.
+void SavePreferencesWithReportType(int defaultReportType, const char* file);
 // The login prompt's Server button: the sheet on its server page alone; true when it was closed
 // with OK and the server settings were written.
 bool EditServerSettings();

@@ -11,6 +11,8 @@
 
 const char* CReportTypeDlg::s_configFile = ".\\dvg.cfg";
 
+void (*g_saveReportType)(int defaultReportType, const char* file) = nullptr;
+
 BEGIN_MESSAGE_MAP(CReportTypeDlg, CDialog)
     ON_BN_CLICKED(IDC_TYPE_TIMELINE, ShowPicture)
     ON_BN_CLICKED(IDC_TYPE_DETAIL, ShowPicture)
@@ -44,8 +46,11 @@ void CReportTypeDlg::ShowPicture() {
 void CReportTypeDlg::OnOK() {
     if (!UpdateData(true)) return;
     m_defaultReportType = m_doNotAsk != 1 ? 0 : (m_reportChoice == 1 ? 2 : 1);
-    WriteConfigUInt(kSectionPreferences, kKeyDefaultReportType, static_cast<unsigned>(m_defaultReportType),
-                    s_configFile);
+    if (g_saveReportType)
+        g_saveReportType(m_defaultReportType, s_configFile);
+    else
+        WriteConfigUInt(kSectionPreferences, kKeyDefaultReportType, static_cast<unsigned>(m_defaultReportType),
+                        s_configFile);
     EndDialog(IDOK);
 }
 

@@ -13,6 +13,10 @@
 
 #include "framework/dialog.h"
 
+// The whole preferences save with the chosen DefaultReportType (the preferences sheet sits above
+// this library); set at start-up. Null: only the key is written.
+extern void (*g_saveReportType)(int defaultReportType, const char* file);
+
 // DefaultReportType: 0 ask each time, 1 Timeline, 2 Detail.
 class CReportTypeDlg : public CDialog {
 public:

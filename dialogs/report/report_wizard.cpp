@@ -1,5 +1,7 @@
 #include "dialogs/report/report_wizard.h"
 
+#include <algorithm>
+
 #include "app/clock.h"
 #include "app/dialog_helpers.h"
 #include "app/request_rules.h"
@@ -16,6 +18,7 @@ namespace {
 // The sheet's own buttons.
 constexpr int kBackButton = 0x3023;
 constexpr int kFinishButton = 0x3025;
+constexpr int kNextButton = 0x3024;
 
 bool IsChecked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
@@ -250,8 +253,10 @@ CWizRep::CWizRep(CWnd* parent) : CPropertySheet("", parent) {
     AddPage(&m_time);
     AddPage(&m_coloring);
     AddPage(&m_options);
-    // Finish stays on every page, whatever buttons a page asks for.
-    m_extraFlags |= PSH_WIZARDHASFINISH;
+    // Finish stays on every page, whatever buttons a page asks for. Help opens the wizard's
+    // topic from every page.
+    m_extraFlags |= PSH_WIZARDHASFINISH | PSH_HASHELP;
+    for (int i = 0; i < GetPageCount(); ++i) GetPage(i)->m_helpContext = 0x10000 | ID_WIZARD;
     SetWizardMode();
 }
 
@@ -307,6 +312,26 @@ void CWizRep::ArrangeButtons() {
                    SWP_NOZORDER | SWP_NOACTIVATE);
     ::ShowWindow(finish, SW_SHOW);
     ::EnableWindow(finish, TRUE);
+    // The sheet lays its buttons out from its right edge, so Cancel can land beyond the left
+    // one: Cancel, Back and Next move right together, as far as the margin the sheet keeps at
+    // its right edge and no further than Finish.
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    HWND next = ::GetDlgItem(m_hWnd, kNextButton);
+    RECT moved = ChildRect(m_hWnd, cancel);
+    int rightmost = c.right;
+    if (HWND help = ::GetDlgItem(m_hWnd, IDHELP); help && ::IsWindowVisible(help))
+        rightmost = std::max(rightmost, int(ChildRect(m_hWnd, help).right));
+    const int margin = std::max(0, int(client.right) - rightmost);
+    const int gap = (b.right - b.left) / 8;  // what the nine eighths leave between Cancel and Back
+    int shift = margin - int(moved.left);
+    if (next) shift = std::min(shift, int(c.left) - gap - int(ChildRect(m_hWnd, next).right));
+    if (shift <= 0) return;
+    for (HWND button : {cancel, back, next}) {
+        if (!button) continue;
+        RECT r = ChildRect(m_hWnd, button);
+        ::SetWindowPos(button, nullptr, r.left + shift, r.top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    }
 }
 
 bool CWizRep::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -7,6 +7,7 @@
 
 #include "client/rule_requests.h"
 #include "client/write_lock.h"
+#include "dialogs/config/select_groups_dlg.h"
 #include "dialogs/rules/check_list.h"
 #include "dialogs/rules/edit_rule_dlg.h"
 #include "dialogs/rules/id_selection.h"
@@ -17,19 +18,8 @@
 #include "res/resource.h"
 
 namespace {
-RuleGroupsChooser& GroupsChooser() {
-    static RuleGroupsChooser chooser;
-    return chooser;
-}
-
 std::string RuleName(const RuleRecord& r) { return std::string(r.name, strnlen(r.name, sizeof r.name)); }
 }  // namespace
-
-RuleGroupsChooser SetRuleGroupsChooser(RuleGroupsChooser chooser) {
-    RuleGroupsChooser previous = std::move(GroupsChooser());
-    GroupsChooser() = std::move(chooser);
-    return previous;
-}
 
 RuleEntry::~RuleEntry() { FreeRuleTexts(rule); }
 
@@ -229,8 +219,10 @@ void CPgblockRules::OnKindGroups() {
 }
 
 void CPgblockRules::OnGroups() {
-    if (m_readOnly || !GroupsChooser()) return;
-    if (GroupsChooser()(m_users)) StoreUsers();
+    if (m_readOnly) return;
+    CSelectGroupsDlg dlg(this);
+    dlg.m_target = m_users;
+    if (dlg.DoModal() == IDOK) StoreUsers();
 }
 
 void CPgblockRules::OnNew() {

@@ -8,7 +8,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,10 +28,6 @@ struct RuleEntry {
     ~RuleEntry();
     uint32_t IdCount() const { return uint32_t(ids.size() - 1); }
 };
-
-// Groups...: checks the members of the chosen groups in the page's list; true after OK.
-using RuleGroupsChooser = std::function<bool(HWND userList)>;
-RuleGroupsChooser SetRuleGroupsChooser(RuleGroupsChooser chooser);
 
 class CPgblockRules : public CPropertyPage {
 public:

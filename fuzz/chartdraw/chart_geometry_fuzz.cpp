@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     a->gap = in.number();
   }
   if (d.xAxis.count < 1) d.xAxis.count = 1 + (d.xAxis.count & 15);
-  if (d.xAxis.count > 200) d.xAxis.count = 200;
+  // Counts from 2^30 up stay, as a message may set them; the rest stay small for speed.
+  if (d.xAxis.count > 200 && d.xAxis.count < (1 << 30)) d.xAxis.count = 200;
   d.zAxis.names = kNames;
   d.flags = static_cast<std::uint32_t>(in.byte()) << 1 & ~CHF_RING;
   ChartMemHandle handle = 0;

@@ -68,6 +68,7 @@ ConsoleProcess::ConsoleProcess(const std::string& name, bool library) {
     std::string app = WinPath(Env("DVG_BINARY_DIR")) + "\\app\\";
     CopyFileA((app + "Dvg.exe").c_str(), FilePath("Dvg.exe").c_str(), FALSE);
     if (library) CopyFileA((app + "vurevid.dll").c_str(), FilePath("vurevid.dll").c_str(), FALSE);
+    CopyFileA((app + "Dvg.tip").c_str(), FilePath("Dvg.tip").c_str(), FALSE);  // shipped beside it
 }
 
 ConsoleProcess::~ConsoleProcess() {

@@ -14,8 +14,8 @@ struct ConsoleBox {
 
 class ConsoleProcess {
 public:
-    // folder: created empty under the test's run folder; the console and, with library, the
-    // data library stand-in are copied in.
+    // folder: created empty under the test's run folder; the console with its tip file and,
+    // with library, the data library stand-in are copied in.
     ConsoleProcess(const std::string& name, bool library);
     ~ConsoleProcess();
 

@@ -267,7 +267,7 @@ TEST_F(LocalConsole, ShowStateIsKeptForTheNextStart) {
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(WaitFor([&] { return IsIconic(main) != FALSE; }, 5000));
     EXPECT_EQ(CloseConsole(console, main), 0u);
-    EXPECT_EQ(RegDword(HKEY_CURRENT_USER, kOptionsKey, "ShowWindow", 0), DWORD(SW_SHOWMINIMIZED));
+    EXPECT_EQ(RegDword(HKEY_CURRENT_USER, kOptionsKey, "ShowWindow", 0), DWORD(SW_MINIMIZE));
 }
 
 // The end of a session may kill the process right after it agreed: the Main View request and

@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -18,10 +20,12 @@
 #include "app/dvg_doc.h"
 #include "app/frame_rules.h"
 #include "app/main_frame.h"
+#include "app/reports/report_commands.h"
 #include "app/settings.h"
 #include "app/user_profile.h"
 #include "framework/doc_template.h"
 #include "framework/message_box.h"
+#include "framework/res_string.h"
 #include "res/resource.h"
 #include "standins/service_server.h"
 #include "user_input.h"
@@ -361,39 +365,122 @@ TEST(MainFrame, HelpRequests) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+namespace {
+// The popup of a menu bar whose text is exactly `text`.
+HMENU MenuBarPopup(HMENU bar, const char* text) {
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        char item[64] = "";
+        GetMenuStringA(bar, i, item, sizeof item, MF_BYPOSITION);
+        if (std::string(item) == text) return GetSubMenu(bar, i);
+    }
+    return nullptr;
+}
+
+std::vector<std::string> MenuTexts(HMENU menu) {
+    std::vector<std::string> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+        items.push_back(text);
+    }
+    return items;
+}
+
+// Every command of a menu tree, and the popup path of each.
+void MenuCommands(HMENU menu, const std::string& path, std::vector<std::pair<UINT, std::string>>& out) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+        std::string here = path + " > " + PlainMenuText(text);
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            MenuCommands(sub, here, out);
+            continue;
+        }
+        UINT id = GetMenuItemID(menu, i);
+        if (id && id != UINT(-1)) out.push_back({id, here});
+    }
+}
+
+// Within each popup of the tree every item has an accelerator letter of its own.
+void ExpectOwnAccelerators(HMENU menu, const std::string& path) {
+    std::string seen;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+        std::string t = text;
+        if (t.empty()) continue;  // separator
+        size_t amp = t.find('&');
+        while (amp != std::string::npos && amp + 1 < t.size() && t[amp + 1] == '&') amp = t.find('&', amp + 2);
+        if (amp == std::string::npos || amp + 1 >= t.size()) {
+            ADD_FAILURE() << path << " > " << t << ": no accelerator";
+        } else {
+            char key = char(toupper(static_cast<unsigned char>(t[amp + 1])));
+            EXPECT_EQ(seen.find(key), std::string::npos) << path << " > " << t << ": '" << key << "' taken";
+            seen += key;
+        }
+        if (HMENU sub = GetSubMenu(menu, i)) ExpectOwnAccelerators(sub, path + " > " + PlainMenuText(t));
+    }
+}
+}  // namespace
+
 TEST(MainFrame, ReportsMenuIsPrunedAndEveryCommandHasHelp) {
     CMainFrame* main = GetMainFrame();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->m_menuPruned, 1);
     HMENU menu = GetMenu(main->m_hWnd);
-    HMENU reports = nullptr;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[64] = "";
-        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
-        if (std::string(text) == "&Reports") reports = GetSubMenu(menu, i);
-    }
+    HMENU reports = MenuBarPopup(menu, "&Reports");
     ASSERT_NE(reports, nullptr);
-    std::vector<std::string> items;
-    for (int i = 0; i < GetMenuItemCount(reports); ++i) {
-        char text[64] = "";
-        GetMenuStringA(reports, i, text, sizeof text, MF_BYPOSITION);
-        items.push_back(text);
-    }
-    EXPECT_EQ(items, (std::vector<std::string>{"&Wizard...", "", "Top &Talker", "Top &Sites", "&User Detail...",
-                                               "S&ite Detail...", "&IP Table", "Timeline", "Sites Timeline"}));
-    // Every command of the menu bar and of the toolbar has a help topic.
-    std::function<void(HMENU)> walk = [&](HMENU m) {
-        for (int i = 0; i < GetMenuItemCount(m); ++i) {
-            if (HMENU sub = GetSubMenu(m, i)) {
-                walk(sub);
-                continue;
-            }
-            UINT id = GetMenuItemID(m, i);
-            uint32_t topic = 0;
-            if (id && id != UINT(-1)) EXPECT_TRUE(FindHelpTopic(HelpContextId(kHelpKindCommand, id), topic)) << id;
+    const std::vector<std::string> expected = {
+        "&Wizard...", "", "Top &Talker...", "Top &Sites...", "&User Detail...", "Site &Detail...", "&IP Table...", "",
+        "Summary by Da&y...", "Summary by &Hour...", "&Productive", "U&nproductive", "", "&Overview...",
+        "Dai&ly Overview", "Hourly O&verview", "", "Ti&meline", "User Ov&erview...", "&Category Overview...", "",
+        "&Access Log", "&Blocked Users...", "Bloc&ked Sites...", "Lo&gin...", "", "T&raffic Types"};
+    EXPECT_EQ(MenuTexts(reports), expected);
+    // The report windows' menu bar carries the same Reports menu, pruned the same way.
+    HMENU reportBar = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_REPORT));
+    ASSERT_NE(reportBar, nullptr);
+    PruneReportsMenu(reportBar);
+    ASSERT_NE(MenuBarPopup(reportBar, "&Reports"), nullptr);
+    EXPECT_EQ(MenuTexts(MenuBarPopup(reportBar, "&Reports")), expected);
+
+    // Every report command but the client tree's is in both menus, at one place; each has a
+    // status prompt and a tool tip, and its prompt is the report's name.
+    for (HMENU bar : {menu, reportBar}) {
+        ExpectOwnAccelerators(bar, bar == menu ? "main" : "report");
+        std::vector<std::pair<UINT, std::string>> commands;
+        MenuCommands(bar, "", commands);
+        int count = 0;
+        const ReportCommandInfo* all = ReportCommands(count);
+        for (int i = 0; i < count; ++i) {
+            UINT id = all[i].command;
+            int found = 0;
+            for (const auto& c : commands) found += c.first == id;
+            bool clientTree = id == 32914 || id == 32915 || id == 32916 || id == 32919;
+            EXPECT_EQ(found, clientTree ? 0 : 1) << id;
+            std::string text = LoadResString(id);
+            size_t nl = text.find('\n');
+            ASSERT_NE(nl, std::string::npos) << id << " \"" << text << "\"";
+            EXPECT_GT(nl, 0u) << id;
+            EXPECT_LT(nl + 1, text.size()) << id;
         }
-    };
-    walk(menu);
+        for (const auto& c : commands) EXPECT_FALSE(LoadResString(c.first).empty()) << c.first << c.second;
+    }
+
+    // Every command of the menu bars and of the toolbar has a help topic, but those the help
+    // file has none for (they open the help index).
+    const std::vector<UINT> noTopic = {32820, 32821, 32822, 32835, 32843, 32844, 32845, 32846, 32848, 32856, 32857,
+                                       32887, 32888, 32890, 32895, 32901, 32902, 32903, 32905, 32906, 32907, 32908,
+                                       32920};
+    for (HMENU bar : {menu, reportBar}) {
+        std::vector<std::pair<UINT, std::string>> commands;
+        MenuCommands(bar, "", commands);
+        for (const auto& c : commands) {
+            uint32_t topic = 0;
+            bool exempt = std::find(noTopic.begin(), noTopic.end(), c.first) != noTopic.end();
+            EXPECT_EQ(FindHelpTopic(HelpContextId(kHelpKindCommand, c.first), topic), !exempt) << c.first << c.second;
+        }
+    }
+    DestroyMenu(reportBar);
     for (int i = 0; i < main->m_wndToolBar.GetButtonCount(); ++i) {
         uint32_t topic = 0;
         UINT id = main->m_wndToolBar.GetItemID(i);

@@ -6,67 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "console_process.h"
+#include "logged_service.h"
 #include "res/resource.h"
 #include "standins/service_server.h"
 
 namespace {
 constexpr const char kTitle[] = "Dorvale Vigilox";
-
-class LoggedService {
-public:
-    LoggedService(const char* address, const std::string& log) : log_(log), server_(Options(log)) {
-        std::string error;
-        ok_ = server_.StartThread(address, 16233, &error);
-        EXPECT_TRUE(ok_) << error;
-    }
-    ~LoggedService() {
-        if (ok_) server_.Stop();
-    }
-    // The report texts (code 1) the service was sent, in order.
-    std::vector<std::string> ReportTexts() const {
-        std::vector<std::string> texts;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) {
-            if (line.find(" code=1 ") == std::string::npos) continue;
-            size_t at = line.find("text=\"");
-            if (at == std::string::npos) continue;
-            size_t end = line.find('"', at + 6);
-            texts.push_back(line.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6));
-        }
-        return texts;
-    }
-    // Waits (bounded) for a report text that starts with prefix; "" when none came.
-    std::string WaitForReport(const std::string& prefix, size_t nth = 0, DWORD ms = 30000) const {
-        DWORD start = GetTickCount();
-        do {
-            size_t seen = 0;
-            for (const std::string& t : ReportTexts())
-                if (t.rfind(prefix, 0) == 0 && seen++ == nth) return t;
-            Sleep(100);
-        } while (GetTickCount() - start < ms);
-        return {};
-    }
-
-private:
-    static ServiceOptions Options(const std::string& log) {
-        ServiceOptions o;
-        o.logFile = log;
-        return o;
-    }
-    std::string log_;
-    SampleServiceServer server_;
-    bool ok_ = false;
-};
-
-std::string RunDir() {
-    const char* d = std::getenv("DVG_RUN_DIR");
-    return d ? d : ".";
-}
 
 }  // namespace
 
@@ -103,7 +52,7 @@ TEST(ConsoleReportCommands, OptionsDialogChoicesReachTheService) {
 
     // Traffic types overview with both protocols: the IP and the IPX request.
     PostMessageA(main, WM_COMMAND, 32903, 0);
-    ASSERT_TRUE(console.WaitForDialog("Report", box));
+    ASSERT_TRUE(console.WaitForDialog("Traffic Types Overview", box));
     ConsoleProcess::Click(box.wnd, IDOK);
     std::string one = service.WaitForReport("32903 ", 0);
     std::string two = service.WaitForReport("32903 ", 1);

@@ -126,10 +126,15 @@ private:
     std::map<DWORD, HHOOK> hooks_;
 };
 
-std::vector<std::string> Fields(const std::string& line) {
+// The tab-separated fields of a line; with most, the last field keeps the rest of the line.
+std::vector<std::string> Fields(const std::string& line, size_t most = 0) {
     std::vector<std::string> f;
     size_t at = 0;
     for (;;) {
+        if (most && f.size() + 1 == most) {
+            f.push_back(line.substr(at));
+            break;
+        }
         size_t tab = line.find('\t', at);
         f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
         if (tab == std::string::npos) break;
@@ -233,7 +238,7 @@ bool ChooseMenu(HWND frame, const std::string& keys) {
     return WaitUntil([&] { return count() == 0; }, 10000);
 }
 
-void MouseClick(HWND wnd, POINT client, bool right, bool doubleClick) {
+void MouseMove(HWND wnd, POINT client) {
     POINT p = client;
     ClientToScreen(wnd, &p);
     SetCursorPos(p.x, p.y);
@@ -244,6 +249,20 @@ void MouseClick(HWND wnd, POINT client, bool right, bool doubleClick) {
     move.mi.dy = LONG((p.y * 65536LL + 32768) / GetSystemMetrics(SM_CYSCREEN));
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &move, sizeof move);
+}
+
+void MouseClick(HWND wnd, POINT client, bool right, bool doubleClick) {
+    MouseMove(wnd, client);
+    // A window still closing, or a tool tip, may lie over the point for a moment: the click waits
+    // (bounded) until the point shows wnd.
+    POINT screen = client;
+    ClientToScreen(wnd, &screen);
+    WaitUntil(
+        [&] {
+            HWND under = WindowFromPoint(screen);
+            return under == wnd || IsChild(wnd, under) || (under && IsChild(under, wnd));
+        },
+        3000);
     for (int n = 0; n < (doubleClick ? 2 : 1); ++n) {
         INPUT in[2]{};
         in[0].type = in[1].type = INPUT_MOUSE;
@@ -272,7 +291,7 @@ std::vector<MenuEntry> PopupMenuEntries(HWND popup) {
     if (!Probe::Get().Ask(popup, kProbePopupMenu, {}, reply)) return items;
     std::istringstream lines(reply);
     for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> f = Fields(line);
+        std::vector<std::string> f = Fields(line, 4);
         if (f.size() < 4) continue;
         MenuEntry e;
         e.id = UINT(std::strtoul(f[0].c_str(), nullptr, 10));
@@ -298,7 +317,7 @@ std::vector<MenuEntry> MenuBarItems(HWND frame) {
     std::vector<std::string> parents;
     std::istringstream lines(reply);
     for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> f = Fields(line);
+        std::vector<std::string> f = Fields(line, 5);
         if (f.size() < 5) continue;
         MenuEntry e;
         e.depth = std::atoi(f[0].c_str());
@@ -335,6 +354,39 @@ std::string MenuKeys(const std::vector<MenuEntry>& items, const std::string& pat
         if (next == std::string::npos) return keys;
         at = next + 1;
     }
+}
+
+bool ChooseMenuPath(HWND frame, const std::string& path) {
+    std::vector<MenuEntry> items = MenuBarItems(frame);
+    const MenuEntry* target = FindMenuPath(items, path);
+    size_t cut = path.rfind('>');
+    if (!target || cut == std::string::npos) {
+        std::string known;
+        for (const MenuEntry& e : items) known += " [" + e.path + "]";
+        std::fprintf(stderr, "no menu item %s among%s\n", path.c_str(), known.c_str());
+        return false;
+    }
+    const std::string parent = path.substr(0, cut);
+    std::string keys = MenuKeys(items, target->path);
+    // The target's neighbours in its menu, in order, separators left out.
+    std::vector<const MenuEntry*> siblings;
+    for (const MenuEntry& e : items)
+        if (e.depth == target->depth && !e.text.empty() && e.path.rfind(parent + ">", 0) == 0 &&
+            e.path.find('>', parent.size() + 1) == std::string::npos)
+            siblings.push_back(&e);
+    int sharing = 0;
+    size_t index = 0;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        std::string k = MenuKeys(items, siblings[i]->path);
+        if (!keys.empty() && !k.empty() && k.back() == keys.back()) ++sharing;
+        if (siblings[i] == target) index = i;
+    }
+    if (!keys.empty() && sharing == 1) return ChooseMenu(frame, keys);
+    std::string parentKeys = MenuKeys(items, parent);
+    if (parentKeys.empty() || !ChooseMenu(frame, parentKeys)) return false;
+    for (size_t i = 0; i < index; ++i) PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    return WaitUntil([&] { return WaitForPopupMenu(0, frame) == nullptr; }, 10000);
 }
 
 int ListRowCount(HWND list) { return int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }

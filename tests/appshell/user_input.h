@@ -27,6 +27,9 @@ bool ChooseMenu(HWND frame, const std::string& keys);
 
 // A click at a point of wnd's client area (left or right button, once or twice).
 void MouseClick(HWND wnd, POINT client, bool right = false, bool doubleClick = false);
+// The mouse moved to a point of wnd's client area, no button pressed (say, away from a tool
+// tip before a picture is taken).
+void MouseMove(HWND wnd, POINT client);
 
 // Menus ------------------------------------------------------------------------------------
 struct MenuEntry {
@@ -51,6 +54,10 @@ const MenuEntry* FindMenuPath(const std::vector<MenuEntry>& items, const std::st
 // The keys that choose the item at path, from its underlined letters ("" when an item on the
 // way has none).
 std::string MenuKeys(const std::vector<MenuEntry>& items, const std::string& path);
+// Chooses a menu item of the frame's menu bar by its path ("Reports>Top Sites") as a user does
+// with the keyboard: by its underlined letter, or, when a neighbour shares it, by the arrow keys
+// from the menu's first item and Enter.
+bool ChooseMenuPath(HWND frame, const std::string& path);
 
 // List views --------------------------------------------------------------------------------
 int ListRowCount(HWND list);

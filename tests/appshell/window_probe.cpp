@@ -13,10 +13,11 @@ UINT ProbeMessage() {
     return message;
 }
 
-std::string Clean(const char* text) {
+// keepTabs: a menu item's text is the last field of its line and keeps its accelerator's tab.
+std::string Clean(const char* text, bool keepTabs = false) {
     std::string s(text);
     for (char& c : s)
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        if ((c == '\t' && !keepTabs) || c == '\n' || c == '\r') c = ' ';
     return s;
 }
 
@@ -37,7 +38,7 @@ void AddMenuItems(std::string& out, HMENU menu, int depth, bool withDepth) {
         else
             wsprintfA(head, "%u\t%u\t%d\t", info.wID, info.fState, info.hSubMenu ? 1 : 0);
         out += head;
-        out += Clean(text);
+        out += Clean(text, true);
         out += '\n';
         if (withDepth && info.hSubMenu) AddMenuItems(out, info.hSubMenu, depth + 1, true);
     }

@@ -284,6 +284,36 @@ TEST_F(BarListTest, ThePainterDrawsSegmentsFrameAndNothingForEmptyRows) {
     EXPECT_EQ(std::count(none.px.begin(), none.px.end(), RGB(255, 255, 255)), long(w) * h);
 }
 
+TEST_F(BarListTest, NameAndMainDestinationStayInTheirOwnParts) {
+    // A long user name beside a long site, in a row as narrow as the Main View bar's: each text
+    // only in its own rectangle of the row, with the gap between them left blank.
+    ReportRequest r = MakeRequest(1, 5, RQB_DEFAULT | RQB_MAIN_DESTINATION, RQA_VOLUME);
+    std::string body = "Sites:2:Theo Dubois [ACC-PC012] Accounting Department\0"s "5:10.0.0.5::1:"s
+                       "www.brightnews.co.uk.long-subdomain.example\0"s "FFFFFFFD:192.0.2.1::4:"s
+                       "TrafficTypes:4:0:1:2:3:Rows:1:0:1:3C:200000:100000:0:100000:0:"s;
+    result = MakeResult(r, body, false);
+    Bind();
+    ASSERT_TRUE(result && result->IsComplete());
+    for (int width : {190, 260}) {
+        BarRowGeometry g = BarRowGeometry::Compute(width, kH);
+        BarRowPlan plan = PlanUsageRow(g, BarPoint{0, 0}, Traffic(), 0);
+        ASSERT_TRUE(plan.hasName && plan.hasSecondName);
+        ASSERT_LT(plan.nameRect.right, plan.secondNameRect.left) << "the parts leave a gap";
+        Painted p = PaintUsage(g, result.get(), 0, width, g.rowHeight);
+        int inName = 0, inSecond = 0, elsewhere = 0;
+        for (int y = 0; y < g.name.bottom; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (p.At(x, y) == RGB(255, 255, 255)) continue;
+                if (x >= g.name.left && x < g.name.right) ++inName;
+                else if (x >= g.secondName.left && x < g.secondName.right) ++inSecond;
+                else ++elsewhere;
+            }
+        EXPECT_GT(inName, 0) << width;
+        EXPECT_GT(inSecond, 0) << width;
+        EXPECT_EQ(elsewhere, 0) << "text outside its part of a row " << width << " wide";
+    }
+}
+
 TEST_F(BarListTest, SortsByNameAndTraffic) {
     result = RatingUsage();
     Bind();

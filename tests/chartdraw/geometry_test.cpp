@@ -2,6 +2,7 @@
 // and the 3D layout, projections, label thinning, data preparation and the pie boundaries.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -213,6 +214,86 @@ TEST(ChartLabelText, CallbackTextsAreCutToTheBuffer) {
   EXPECT_EQ(std::strlen(text), static_cast<std::size_t>(kChartTextMax));
 }
 
+TEST(ChartLabelText, XScaledTypesGiveNoStoredRowLabels) {
+  // Their rows stand by x, not one per cell: mode 3 gives empty labels, also with the callback
+  // flag; numbers still count cells from the X origin.
+  struct Case {
+    int type;
+    unsigned flags;
+    int mode;
+    const char* text;
+  } cases[] = {
+      {CT_XY, 0, CLM_TEXTS, ""},
+      {9, 0, CLM_TEXTS, ""},
+      {CT_XY, CHF_CALLBACKXLABELS, CLM_TEXTS, ""},
+      {9, CHF_CALLBACKXLABELS, CLM_TEXTS, ""},
+      {CT_XY, 0, CLM_NUMBERS, "2"},
+      {CT_XY, CHF_CALLBACKXLABELS, CLM_NUMBERS, "cb"},
+      {25, 0, CLM_TEXTS, "Wed"},
+      {5, 0, CLM_TEXTS, "Wed"},
+  };
+  for (const Case& k : cases) {
+    ChartDescription d = describe(k.type, 1, 5);
+    d.flags = k.flags;
+    d.xAxis.labelMode = k.mode;
+    d.callback = [](ChartHwnd, int code, std::intptr_t, std::intptr_t b, std::intptr_t) CHART_CALLBACK_CONV -> int {
+      if (code == CCB_XLABEL) std::strcpy(reinterpret_cast<char*>(b), "cb");
+      return 0;
+    };
+    Chart c(d);
+    const char* labels[] = {"Mon", "Tue", "Wed"};
+    for (int i = 0; i < 3; ++i) c.add(i * 2, {i}, labels[i]);
+    char text[kChartTextSize] = "junk";
+    const int n = GetChartLabelText(nullptr, c.r, 0, 2, text);
+    EXPECT_STREQ(text, k.text) << "type " << k.type << " flags " << k.flags << " mode " << k.mode;
+    EXPECT_EQ(n, static_cast<int>(std::strlen(k.text)));
+  }
+}
+
+TEST(ChartLayout, HugeCountsAndMetricsNeverOverflow) {
+  // Counts come from messages and metrics from fonts: whatever they are, the layout computes
+  // without leaving an int (the sanitizers check) and gives up on a plot without room.
+  struct Case {
+    const char* what;
+    int xCount, yCount, axis4Count, labelHeight, titleHeight, right, bottom;
+    bool nothingDrawn;
+  } cases[] = {
+      {"X count", INT_MAX, 5, 5, 16, 20, 600, 400, true},
+      {"Y count", 5, INT_MAX, 5, 16, 20, 600, 400, true},
+      {"both counts", INT_MAX, INT_MAX, INT_MAX, 16, 20, 600, 400, true},
+      {"fourth axis count", 5, 5, INT_MIN, 16, 20, 600, 400, false},
+      {"fourth axis count", 5, 5, INT_MAX, 16, 20, 600, 400, false},
+      {"label height", 5, 5, 5, INT_MAX, 20, 600, 400, true},
+      {"title height", 5, 5, 5, 16, INT_MAX, 600, 400, false},
+      {"client", 5, 5, 5, 16, 20, INT_MAX, INT_MAX, false},
+      {"client", 5, 5, 5, 16, 20, INT_MIN, INT_MIN, true},
+  };
+  for (int type : {5, 6, 9, 10, 22, 26, 29, 32, 38, 43}) {
+    for (const Case& k : cases) {
+      ChartDescription d = describe(type, 3, 5);
+      d.flags = CHF_FOURTHAXIS;
+      Chart c(d);
+      for (int i = 0; i < 4; ++i) c.add(i, {10, 20, 30}, "row");
+      std::strcpy(c.r->chartTitle, "Title");
+      std::strcpy(c.r->axis4Title, "Fourth");
+      c.r->description.xAxis.count = k.xCount;
+      c.r->description.yAxis.count = k.yCount;
+      c.r->axis4.count = k.axis4Count;
+      c.r->axis4.labelMode = CLM_NUMBERS;
+      c.r->axis4.step.i = 1;
+      c.r->labelHeight = k.labelHeight;
+      c.r->titleHeight = k.titleHeight;
+      c.r->valueMax.i = INT_MAX;
+      c.r->valueMin.i = INT_MIN;
+      c.layout(k.right, k.bottom);
+      if (k.nothingDrawn && type != 10 && type != 38) {
+        EXPECT_GE(c.r->drawLevel, 2) << k.what << " type " << type;
+      }
+      chartgeo::PlotFrame(c.r);
+    }
+  }
+}
+
 TEST(ChartLayout, FlatClusteredBarsEveryField) {
   Chart c(describe(26, 3, 5));
   for (int i = 0; i < 6; ++i) c.add(i, {10, 30, 20});
@@ -337,6 +418,51 @@ TEST(ChartLayout, Bars3DEveryField) {
   grid.layout();
   EXPECT_EQ(grid.r->plotLeft, 32 + 483 / 5 * 2 + 25);
   EXPECT_EQ(grid.r->plotBottom, 334 / 5 * 4 + 25);
+}
+
+TEST(ChartLayout, SingleSlot3DTypesShareTheHeightAndDepthBySeries) {
+  // One depth slot for all series, yet the value axis gets plot height / (extent x series count)
+  // and the slot a series' share of the depth: with no extent set (the division count stands
+  // in) the stacked and clustered 3D types stand small in the window.
+  struct Case {
+    int valueMax;  // in value units, Y step 10
+    int divisionHeight;
+  } cases[] = {
+      {0, 318 / 15},   // extent 5 divisions x 3 series
+      {20, 318 / 6},   // 2 x 3
+      {10, 318 / 5},   // 1 x 3 is below the division count
+  };
+  for (int type : {3, 4, 6, 7, 9, 11}) {
+    for (const Case& k : cases) {
+      Chart c(describe(type, 3, 4));
+      for (int i = 0; i < 4; ++i) c.add(i * 2, {10, 20, 30});
+      c.r->valueMax.i = k.valueMax;
+      c.layout();
+      EXPECT_EQ(c.r->divisionHeight, k.divisionHeight) << "type " << type << " extent " << k.valueMax;
+      EXPECT_EQ(c.r->seriesDepth, 49) << "type " << type;  // (106 / sin 45) / 3, as for type 5
+    }
+  }
+}
+
+TEST(ChartLayout, Automatic3DLegendIsReservedWhereItIsDrawn) {
+  // Placement 3: the left edge for the 3D types up to 9 seen from directions 0, 1, 2 and 7,
+  // right of the plot otherwise; the layout keeps its room on that same side.
+  struct Case {
+    int type, direction;
+    bool left;
+  } cases[] = {{5, 0, true}, {5, 1, true}, {5, 2, true}, {5, 7, true}, {5, 3, false},
+               {5, 4, false}, {9, 0, true},  {11, 0, false}, {10, 0, false}};
+  for (const Case& k : cases) {
+    Chart c(describe(k.type, 3, 4));
+    for (int i = 0; i < 4; ++i) c.add(i, {10, 20, 30});
+    c.r->legendPlacement = 3;
+    c.r->viewDirection = k.direction;
+    c.layout();
+    EXPECT_EQ(chartgeo::LegendAtLeft(c.r), k.left) << k.type << "/" << k.direction;
+    EXPECT_EQ(c.r->drawLevel, 0);
+    // t 32, legend m 35 ("Gamma"), Q 550: the plot origin moves right by m with the legend left.
+    EXPECT_EQ(c.r->plotLeft, (k.left ? 32 + 35 : 32) + 483 / 2 + 25) << k.type << "/" << k.direction;
+  }
 }
 
 TEST(ChartView3D, ProjectionOfModelPoints) {
@@ -517,6 +643,29 @@ TEST(ChartPrepare, XScaledAreasClipToTheRange) {
   EXPECT_EQ(c.point(1).x, static_cast<int>(10 * xs));
   EXPECT_EQ(c.point(2 * 4 + 1).x, static_cast<int>(40 * xs)) << "ends at the range's end";
   EXPECT_EQ(c.point(2 * 4 + 1).y, static_cast<int>(20 * vs));
+}
+
+TEST(ChartPrepare, HugeValuesStackWithoutOverflow) {
+  // Each scaled value is held to a billion pixels; so is every stack of them.
+  for (int type : {3, 6, 9, 20, 22, 25, 32}) {
+    Chart c(describe(type, 3, 4));
+    for (int i = 0; i < 4; ++i) c.add(i, {INT_MAX, INT_MAX, INT_MIN + 1});
+    c.layout();
+    c.makeBuffers();
+    c.layout();
+    ASSERT_LT(c.r->drawLevel, 3) << type;
+    if (IsXScaledType(type)) {
+      PrepareXScaledData(c.r);
+    } else if (type < 10) {
+      Prepare3DData(c.r);
+    } else {
+      PrepareFlatData(c.r);
+    }
+    for (long i = 0; i < PlotItemCount(c.r, 0); ++i) {
+      EXPECT_LE(c.point(i).y, 1000000000) << type;
+      EXPECT_LE(c.point(i).x, 1000000000) << type;
+    }
+  }
 }
 
 TEST(ChartPie, BoundariesAnglesAndADrag) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,11 +75,12 @@ const int kAllTypes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 20, 21, 22,
 
 class ChartPaintTest : public ChartTest {
  protected:
-  // A chart of `type` with 3 series over 6 rows (values rising per series).
-  void MakeChart(int type, int origin = 0, unsigned flags = CHF_FILLED) {
+  // A chart of `type` with 4 series over 6 rows (values rising per series).
+  void MakeChart(int type, int origin = 0, unsigned flags = CHF_FILLED, int xLabelMode = CLM_TEXTS) {
     const int series = 4;
     ChartDescription d = Describe(type, series, 6);
     d.xAxis.gap = 2;
+    d.xAxis.labelMode = xLabelMode;
     d.yAxis.origin.i = origin;
     d.yAxis.labelMode = CLM_NUMBERS;
     d.zAxis.labelMode = CLM_NUMBERS;
@@ -100,34 +103,72 @@ class ChartPaintTest : public ChartTest {
   void Draw(Canvas& canvas) { ASSERT_EQ(Send(CWM_CHART_DRAW, reinterpret_cast<WPARAM>(canvas.dc())), 0); }
 };
 
+// What the sheet shows beside every type with its defaults: the 3D category axis on each of
+// its edges, rotated labels, and the fourth axis.
+struct SheetVariant {
+  const char* caption;
+  int type;
+  unsigned flags;
+  int angle;
+  int xLabelMode;
+  int axis4Count;
+};
+const SheetVariant kSheetVariants[] = {
+    {"5, 45 deg: edge 2", 5, 0, 45, CLM_TEXTS, 0},
+    {"5, 315 deg, view grid: edge 3", 5, CHF_VIEWGRID | CHF_VERTICALXLABELS, 315, CLM_TEXTS, 0},
+    {"5, 225 deg: edge 4", 5, 0, 225, CLM_TEXTS, 0},
+    {"5, 135 deg: edge 5", 5, 0, 135, CLM_TEXTS, 0},
+    {"5, 180 deg: edge 1", 5, 0, 180, CLM_TEXTS, 0},
+    {"5, rotated labels: edge 0", 5, 0, 0, CLM_TEXTS | CLM_ROTATED, 0},
+    {"3, rotated labels: edge 0", 3, 0, 0, CLM_TEXTS | CLM_ROTATED, 0},
+    {"29, fourth axis of 10", 29, CHF_FILLED | CHF_FOURTHAXIS, 0, CLM_TEXTS, 10},
+    {"26, rotated labels", 26, CHF_FILLED, 0, CLM_TEXTS | CLM_ROTATED, 0},
+    {"32, X numbers", 32, CHF_FILLED, 0, CLM_NUMBERS, 0},
+};
+
 TEST_F(ChartPaintTest, EveryTypeDrawsAndTheSheetIsSaved) {
   constexpr int kThumbW = 300, kThumbH = 200, kColumns = 5;
-  const int rows = (static_cast<int>(std::size(kAllTypes)) + kColumns - 1) / kColumns;
+  std::vector<SheetVariant> cells;
+  for (int type : kAllTypes) {
+    // The x-scaled types show no stored row labels; numbers show where their rows stand.
+    cells.push_back({nullptr, type, CHF_FILLED, 0, IsXScaledType(type) ? CLM_NUMBERS : CLM_TEXTS, 0});
+  }
+  cells.insert(cells.end(), std::begin(kSheetVariants), std::end(kSheetVariants));
+  const int rows = (static_cast<int>(cells.size()) + kColumns - 1) / kColumns;
   Canvas sheet(kThumbW * kColumns, kThumbH * rows);
   RECT all{0, 0, sheet.width(), sheet.height()};
   FillRect(sheet.dc(), &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   SetStretchBltMode(sheet.dc(), HALFTONE);
   int cell = 0;
-  for (int type : kAllTypes) {
+  for (const SheetVariant& v : cells) {
+    const int type = v.type;
     if (IsWindow(chart)) DestroyWindow(chart);
     chart = CreateWindowA(kChartClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth, kHeight, parent, nullptr,
                           GetModuleHandleA(nullptr), nullptr);
-    MakeChart(type);
-    char xTitle[] = "Day", yTitle[] = "Hits";
+    MakeChart(type, 0, v.flags, v.xLabelMode);
+    char xTitle[] = "Day", yTitle[] = "Hits", title4[] = "Share";
     Send(CWM_CHART_SETAXISTITLE, 0, reinterpret_cast<LPARAM>(xTitle));
     Send(CWM_CHART_SETAXISTITLE, 1, reinterpret_cast<LPARAM>(yTitle));
     Send(CWM_CHART_SETGRID, 0, 4);
+    if (v.angle) Send(CWM_CHART_SETVIEWANGLE, 0, v.angle);
+    if (v.axis4Count) {
+      ChartAxis a{};
+      a.count = v.axis4Count;
+      a.step.i = 10;
+      a.labelMode = CLM_NUMBERS;
+      Send(CWM_CHART_SETAXIS, 3, reinterpret_cast<LPARAM>(&a));
+      Send(CWM_CHART_SETAXISTITLE, 3, reinterpret_cast<LPARAM>(title4));
+    }
     Canvas canvas(kWidth, kHeight);
     Draw(canvas);
     const COLORREF background = canvas.at(2, 2);
     EXPECT_GT(canvas.countOtherThan(background), 2000) << "type " << type << " drew almost nothing";
     EXPECT_LT(Record()->drawLevel, 2) << "type " << type;
-    // The title box stands centred at the top.
     SetTextColor(canvas.dc(), RGB(0, 0, 0));
     StretchBlt(sheet.dc(), (cell % kColumns) * kThumbW, (cell / kColumns) * kThumbH, kThumbW - 2, kThumbH - 2,
                canvas.dc(), 0, 0, kWidth, kHeight, SRCCOPY);
-    char name[16];
-    std::snprintf(name, sizeof name, "type %d", type);
+    char name[64];
+    std::snprintf(name, sizeof name, "type %s", v.caption ? v.caption : std::to_string(type).c_str());
     SetBkMode(sheet.dc(), TRANSPARENT);
     TextOutA(sheet.dc(), (cell % kColumns) * kThumbW + 4, (cell / kColumns) * kThumbH + kThumbH - 18, name,
              static_cast<int>(std::strlen(name)));
@@ -167,6 +208,349 @@ TEST_F(ChartPaintTest, BarTopsAndTheZeroLineStandWhereTheLayoutSays) {
   const int gapX = r->plotLeft + cell - r->pointGap / 2;
   EXPECT_EQ(canvas.at(gapX, r->plotBottom + shift), r->frameColor);
   EXPECT_NE(canvas.at(gapX, r->plotBottom + shift - 4), r->frameColor);
+}
+
+// ---- axes at the points their formulas give ------------------------------------------------
+
+constexpr COLORREF kTextColour = RGB(255, 0, 255);
+constexpr COLORREF kFrameColour = RGB(0, 100, 0);
+// The flat axes draw with the pen the device context holds (the frame pen only draws the walls).
+constexpr COLORREF kFlatTickColour = RGB(0, 0, 0);
+const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// Text ink: the text colour and its smoothed blends with the grey or white beneath. No series
+// colour, wall or line of these charts comes near it.
+bool isInk(COLORREF c) {
+  return std::abs(GetRValue(c) - GetBValue(c)) <= 12 && GetRValue(c) - GetGValue(c) >= 60;
+}
+
+struct Ink {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  int pixels = 0;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+std::ostream& operator<<(std::ostream& o, const Ink& k) {
+  return o << "ink (" << k.left << ", " << k.top << ")-(" << k.right << ", " << k.bottom << ") " << k.pixels;
+}
+
+Ink inkIn(const Canvas& c, RECT w, bool (*test)(COLORREF) = isInk) {
+  Ink k;
+  for (int y = std::max<int>(w.top, 0); y < std::min<int>(w.bottom, c.height()); ++y)
+    for (int x = std::max<int>(w.left, 0); x < std::min<int>(w.right, c.width()); ++x) {
+      if (!test(c.at(x, y))) continue;
+      k.left = std::min(k.left, x), k.right = std::max(k.right, x);
+      k.top = std::min(k.top, y), k.bottom = std::max(k.bottom, y);
+      ++k.pixels;
+    }
+  return k;
+}
+Ink allInk(const Canvas& c) { return inkIn(c, RECT{0, 0, c.width(), c.height()}); }
+
+// Pixels that differ between two pictures.
+Ink difference(const Canvas& a, const Canvas& b) {
+  Ink k;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.at(x, y) == b.at(x, y)) continue;
+      k.left = std::min(k.left, x), k.right = std::max(k.right, x);
+      k.top = std::min(k.top, y), k.bottom = std::max(k.bottom, y);
+      ++k.pixels;
+    }
+  return k;
+}
+
+// Extent of a text in one of the record's fonts, optionally turned by `escapement`.
+SIZE measured(const ChartLogFont& font, const char* text, int escapement = 0) {
+  ChartLogFont f = font;
+  f.lfEscapement = f.lfOrientation = escapement;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT made = MakeChartFont(f);
+  HGDIOBJ old = SelectObject(dc, made);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  SelectObject(dc, old);
+  DeleteObject(made);
+  DeleteDC(dc);
+  return size;
+}
+
+POINT project(const ChartRecord* r, int x, int y, int z) {
+  const ChartPointI p = chartgeo::ProjectModel(r, ChartPoint3{x, y, z});
+  return POINT{p.x, p.y};
+}
+
+// The ink of one text must lie in the box a text of `size` gets at `origin` (one pixel of
+// slack) and run across most of its width.
+void expectText(const Ink& ink, POINT origin, SIZE size, const std::string& what) {
+  ASSERT_GT(ink.pixels, 0) << what << ": no text";
+  EXPECT_GE(ink.left, origin.x - 1) << what << " " << ink;
+  EXPECT_LE(ink.right, origin.x + size.cx + 1) << what << " " << ink;
+  EXPECT_GE(ink.top, origin.y - 1) << what << " " << ink;
+  EXPECT_LE(ink.bottom, origin.y + size.cy + 1) << what << " " << ink;
+  EXPECT_GE(ink.width(), size.cx - 4) << what << " " << ink;
+}
+
+class ChartAxesPaintTest : public ChartPaintTest {
+ protected:
+  // A chart whose only texts are its category labels: no value labels, legend or titles.
+  // Rows carry the day names, or only row `labelled` when it is 0 or more.
+  void MakeAxisChart(int type, unsigned flags, int angle, int xLabelMode, int labelled = -1) {
+    if (IsWindow(chart)) DestroyWindow(chart);
+    chart = CreateWindowA(kChartClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth, kHeight, parent, nullptr,
+                          GetModuleHandleA(nullptr), nullptr);
+    ChartDescription d = Describe(type, 4, 6);
+    d.xAxis.gap = 2;
+    d.xAxis.labelMode = xLabelMode;
+    d.yAxis.labelMode = 0;
+    d.zAxis.labelMode = CLM_NUMBERS;
+    d.zAxis.step.i = 1;
+    d.flags = flags;
+    ASSERT_EQ(Create(d), 0) << "type " << type;
+    for (int i = 0; i < 6; ++i) {
+      std::int32_t x = IsXScaledType(type) ? i * 2 : i;
+      std::int32_t values[4] = {5 + i * 3, 10 + (i % 3) * 5, 15 + i, 8 + (i % 2) * 4};
+      const char* text = labelled < 0 || labelled == i ? kDays[i] : "";
+      ChartRow row{&x, values, const_cast<char*>(text), 0};
+      ASSERT_EQ(Send(CWM_CHART_ADDROW, 0, reinterpret_cast<LPARAM>(&row)), 0);
+    }
+    Send(CWM_CHART_SETLEGENDPOS, 0, 0);
+    Send(CWM_CHART_SETTEXTCOLOR, 0, kTextColour);
+    Send(CWM_CHART_SETFRAMECOLOR, 0, kFrameColour);
+    if (angle) ASSERT_EQ(Send(CWM_CHART_SETVIEWANGLE, 0, angle), 0);
+  }
+};
+
+TEST_F(ChartAxesPaintTest, XScaledTypesDrawNoStoredRowLabels) {
+  // Their rows stand by x: a stored label under a cell would name another row.
+  for (int type : {9, 32}) {
+    for (unsigned callbackFlag : {0u, static_cast<unsigned>(CHF_CALLBACKXLABELS)}) {
+      calls.clear();
+      onCall = [](const OwnerCall& c) {
+        if (c.code == CCB_XLABEL) std::strcpy(reinterpret_cast<char*>(c.b), "cb");
+        return -1;
+      };
+      MakeAxisChart(type, CHF_FILLED | callbackFlag, 0, CLM_TEXTS);
+      Canvas canvas(kWidth, kHeight);
+      Draw(canvas);
+      ASSERT_LT(Record()->drawLevel, 2) << type;
+      EXPECT_EQ(allInk(canvas).pixels, 0) << "type " << type << " flags " << callbackFlag;
+      EXPECT_EQ(Count(CCB_XLABEL), 0) << "type " << type << " flags " << callbackFlag;
+      onCall = nullptr;
+    }
+  }
+}
+
+TEST_F(ChartAxesPaintTest, TheFourthAxisSpreadsItsOwnCountOverThePlot) {
+  // 5 value divisions, 10 on the fourth axis: its 11 labels run from the bottom of the plot
+  // to its top.
+  MakeAxisChart(29, CHF_FILLED | CHF_FOURTHAXIS, 0, 0);
+  ChartAxis a{};
+  a.count = 10;
+  a.step.i = 10;
+  a.labelMode = CLM_NUMBERS;
+  ASSERT_EQ(Send(CWM_CHART_SETAXIS, 3, reinterpret_cast<LPARAM>(&a)), 0);
+  Canvas canvas(kWidth, kHeight);
+  Draw(canvas);
+  const ChartRecord* r = Record();
+  ASSERT_EQ(r->drawLevel, 1) << "no legend";
+  const RECT frame = [&] {
+    const ChartRectI f = chartgeo::PlotFrame(r);
+    return RECT{f.left, f.top, f.right, f.bottom};
+  }();
+  const int d = frame.right, top = frame.top;
+  const int s = (r->plotBottom - top) / 10;
+  ASSERT_GT(s, chartgeo::ThinThreshold(r->labelHeight)) << "every label shown";
+  EXPECT_GE(r->plotBottom - 10 * s, top);
+  EXPECT_LT(r->plotBottom - 10 * s, top + 10) << "the last label at the top of the plot";
+  const int o = measured(r->labelFont, "100").cx;
+  for (int i = 0; i <= 10; ++i) {
+    const int y = r->plotBottom - i * s;
+    if (i < 10) {
+      EXPECT_EQ(canvas.at(d + 2, y), kFlatTickColour) << "tick " << i;
+      EXPECT_NE(canvas.at(d + 2, y - s / 2), kFlatTickColour) << "between ticks " << i;
+    }
+    const std::string text = std::to_string(i * 10);
+    const SIZE size = measured(r->labelFont, text.c_str());
+    const Ink ink = inkIn(canvas, RECT{d + 3, y - s / 2 + 1, d + r->averageCharWidth + o + 8, y + s / 2});
+    // Left-aligned in the column from d + cw + 2, centred on y.
+    expectText(ink, POINT{d + r->averageCharWidth + 2, y - size.cy / 2}, size, "fourth-axis label " + text);
+  }
+  // A count that a message may set beyond the plot's pixels, or below 1: no ticks, no labels.
+  for (int count : {INT_MAX, 100000, 0, INT_MIN}) {
+    a.count = count;
+    ASSERT_EQ(Send(CWM_CHART_SETAXIS, 3, reinterpret_cast<LPARAM>(&a)), 0);
+    Canvas again(kWidth, kHeight);
+    Draw(again);
+    const ChartRectI f = chartgeo::PlotFrame(Record());
+    EXPECT_EQ(inkIn(again, RECT{f.right + 1, 0, kWidth, kHeight}).pixels, 0) << count;
+  }
+}
+
+TEST_F(ChartAxesPaintTest, RotatedCategoryLabelsStandBelowTheFrontEdge) {
+  // Type 5 seen from the front: the category axis on the front floor edge, labels turned to read
+  // upward and centred on their cells, the X title under the tallest of them.
+  MakeAxisChart(5, 0, 0, CLM_TEXTS | CLM_ROTATED);
+  Canvas bare(kWidth, kHeight);
+  Draw(bare);
+  char title[] = "Day";
+  Send(CWM_CHART_SETAXISTITLE, 0, reinterpret_cast<LPARAM>(title));
+  Canvas titled(kWidth, kHeight);
+  Draw(titled);
+  const ChartRecord* r = Record();
+  ASSERT_EQ(r->drawLevel, 1);
+  ASSERT_EQ(chartgeo::FaceOrder(r->projection, 0).categoryEdge, 0);
+  const ChartPoint3 ext = chartgeo::ModelExtent(r);
+  const int cell = chartgeo::ModelCell(r);
+  const int sx = project(r, cell, 0, ext.z).x - project(r, 0, 0, ext.z).x;
+  ASSERT_GT(sx, r->labelHeight) << "every label shown";
+  int tallest = INT_MIN;
+  for (int i = 0; i < 6; ++i) {
+    const POINT p = project(r, i * cell, 0, ext.z);
+    const SIZE m = measured(r->axisTitleFont, kDays[i], 900);
+    // Turned text: its box is m.cy wide and m.cx tall, the text origin at its bottom left.
+    const POINT origin{p.x - m.cy / 2 + sx / 2, p.y + m.cy / 2};
+    const Ink ink = inkIn(bare, RECT{p.x + 1, p.y + 3, p.x + sx, p.y + 6 * r->labelHeight});
+    const std::string what = std::string("label ") + kDays[i];
+    ASSERT_GT(ink.pixels, 0) << what;
+    EXPECT_GE(ink.left, origin.x - 1) << what << " " << ink;
+    EXPECT_LE(ink.right, origin.x + m.cy + 1) << what << " " << ink;
+    EXPECT_GE(ink.top, origin.y - 1) << what << " " << ink;
+    EXPECT_LE(ink.bottom, origin.y + m.cx + 1) << what << " " << ink;
+    EXPECT_GE(ink.height(), m.cx - 4) << what << " reads upward " << ink;
+    EXPECT_EQ(bare.at(p.x, p.y + 1), kFrameColour) << "tick " << i;
+    tallest = std::max<int>(tallest, origin.y + m.cx);
+  }
+  const Ink titleInk = difference(bare, titled);
+  const SIZE t = measured(r->axisTitleFont, title);
+  const int mid = (project(r, 0, 0, ext.z).x + project(r, ext.x, 0, ext.z).x) / 2;
+  ASSERT_GT(titleInk.pixels, 0);
+  EXPECT_GE(titleInk.top, tallest) << "title under the tallest label " << titleInk;
+  EXPECT_LE(titleInk.bottom, tallest + t.cy + 1) << titleInk;
+  EXPECT_NEAR((titleInk.left + titleInk.right) / 2, mid, 2) << "centred on the edge " << titleInk;
+  EXPECT_GE(titleInk.width(), t.cx - 4) << titleInk;
+}
+
+// Where a category label's text starts on each edge of the 3D category axis (p the row's
+// projected point, s and sx the projected steps per row, bars shifting half a cell), and
+// which pixel next to p its tick covers and which it leaves.
+struct EdgeCase {
+  int edge;
+  int type;
+  int angle;
+  unsigned flags;
+  POINT (*origin)(POINT p, int sx, int s, int length, int cw, int lh, SIZE text);
+  POINT tickOn, tickOff;
+};
+const EdgeCase kEdges[] = {
+    // Edge 2: right of the edge, half a cell up and along; ticks down-right.
+    {2, 5, 45, 0, [](POINT p, int sx, int s, int, int cw, int lh, SIZE) { return POINT{p.x + cw + sx / 2, p.y - lh / 2 - s / 2}; },
+     {1, 1}, {-1, 1}},
+    // Edge 2 seen from direction 2: ticks straight right.
+    {2, 5, 90, 0, [](POINT p, int sx, int s, int, int cw, int lh, SIZE) { return POINT{p.x + cw + sx / 2, p.y - lh / 2 - s / 2}; },
+     {1, 0}, {1, 1}},
+    // Edge 3 (the traffic chart's view): left of the edge, lower by half a step; ticks down-left.
+    {3, 5, 315, CHF_VIEWGRID | CHF_VERTICALXLABELS,
+     [](POINT p, int sx, int s, int length, int cw, int lh, SIZE) {
+       return POINT{p.x - (length + 1) * cw - sx / 2, p.y - lh / 2 + s / 2};
+     },
+     {-1, 1}, {1, 1}},
+    // Edge 3 on a ribbon type: no half-cell shift.
+    {3, 1, 315, 0,
+     [](POINT p, int, int, int length, int cw, int lh, SIZE) { return POINT{p.x - (length + 1) * cw, p.y - lh / 2}; },
+     {-1, 1}, {1, 1}},
+    // Edge 4: 2 characters right of the point, half a step lower; ticks right.
+    {4, 5, 225, 0, [](POINT p, int, int s, int, int cw, int lh, SIZE) { return POINT{p.x + 2 * cw, p.y - lh / 2 + s / 2}; },
+     {1, 0}, {-1, 0}},
+    // Edge 5: ending a character left of the point, half a cell further left and up; ticks right.
+    {5, 5, 135, 0,
+     [](POINT p, int sx, int s, int length, int cw, int lh, SIZE) {
+       return POINT{p.x - (length + 1) * cw - sx / 2, p.y - lh / 2 - s / 2};
+     },
+     {1, 0}, {-1, 0}},
+    // Edge 1, seen from behind: labels under the edge, centred on cells that run leftward.
+    {1, 5, 180, 0, [](POINT p, int sx, int, int, int, int, SIZE t) { return POINT{p.x - t.cx / 2 - sx / 2, p.y + t.cy / 2}; },
+     {0, 1}, {1, 0}},
+    // Edge 0 with unturned labels.
+    {0, 5, 0, 0, [](POINT p, int sx, int, int, int, int, SIZE t) { return POINT{p.x - t.cx / 2 + sx / 2, p.y + t.cy / 2}; },
+     {0, 1}, {1, 0}},
+};
+
+TEST_F(ChartAxesPaintTest, CategoryLabelsAndTicksOnEveryEdgeOfThe3DAxis) {
+  for (const EdgeCase& e : kEdges) {
+    int checked = 0;
+    for (int row : {0, 2, 5}) {
+      MakeAxisChart(e.type, e.flags, e.angle, CLM_TEXTS, row);
+      Canvas canvas(kWidth, kHeight);
+      Draw(canvas);
+      const ChartRecord* r = Record();
+      const int direction = chartgeo::EffectiveDirection(r);
+      const std::string what = "edge " + std::to_string(e.edge) + " type " + std::to_string(e.type) + " direction " +
+                               std::to_string(direction) + " row " + std::to_string(row);
+      ASSERT_LT(r->drawLevel, 2) << what;
+      ASSERT_EQ(chartgeo::FaceOrder(r->projection, direction).categoryEdge, e.edge) << what;
+      const ChartPoint3 ext = chartgeo::ModelExtent(r);
+      const int z = e.edge == 0 || e.edge == 2 || e.edge == 3 ? ext.z : 0;
+      const int cell = chartgeo::ModelCell(r);
+      const POINT p0 = project(r, 0, 0, z), p1 = project(r, cell, 0, z);
+      const int sx = std::abs(p1.x - p0.x), s = std::abs(p1.y - p0.y);
+      if (e.edge >= 2) ASSERT_GE(s, chartgeo::ThinThreshold(r->labelHeight)) << what << ": every label shown";
+      // Pixels on the edge's own line (drawn in the frame colour too) say nothing of a tick;
+      // nor does a pixel that a label covers.
+      const POINT a = p0, b = project(r, ext.x, 0, z);
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      auto onEdge = [&](POINT q) {
+        return length > 0 && std::fabs((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / length < 1.2;
+      };
+      for (int i = 0; i < 6; ++i) {
+        const POINT p = project(r, i * cell, 0, z);
+        if (p.x < 2 || p.y < 2 || p.x >= kWidth - 2 || p.y >= kHeight - 2) continue;
+        const POINT on{p.x + e.tickOn.x, p.y + e.tickOn.y}, off{p.x + e.tickOff.x, p.y + e.tickOff.y};
+        if (!onEdge(on) && !isInk(canvas.at(on.x, on.y)))
+          EXPECT_EQ(canvas.at(on.x, on.y), kFrameColour) << what << " tick " << i;
+        if (!onEdge(off)) EXPECT_NE(canvas.at(off.x, off.y), kFrameColour) << what << " tick " << i;
+      }
+      const POINT p = project(r, row * cell, 0, z);
+      const SIZE t = measured(r->labelFont, kDays[row]);
+      const POINT origin = e.origin(p, sx, s, 3, r->averageCharWidth, r->labelHeight, t);
+      if (origin.x < 0 || origin.y < 0 || origin.x + t.cx >= kWidth || origin.y + t.cy >= kHeight) continue;
+      expectText(allInk(canvas), origin, t, what);
+      ++checked;
+    }
+    EXPECT_GE(checked, 2) << "edge " << e.edge << " angle " << e.angle;
+  }
+}
+
+TEST_F(ChartAxesPaintTest, FlatCategoryLabelsStandOnTheirTicks) {
+  // Vertical bars centre labels on the bar (half a bar right of the tick), lines on the tick,
+  // horizontal bars (22) centre them on the tick beside the value axis's left edge.
+  for (int type : {26, 29, 22}) {
+    for (int row : {0, 2, 4}) {
+      MakeAxisChart(type, CHF_FILLED, 0, CLM_TEXTS, row);
+      Canvas canvas(kWidth, kHeight);
+      Draw(canvas);
+      const ChartRecord* r = Record();
+      const std::string what = "type " + std::to_string(type) + " row " + std::to_string(row);
+      ASSERT_EQ(r->drawLevel, 1) << what;
+      const ChartRectI f = chartgeo::PlotFrame(r);
+      const SIZE t = measured(r->labelFont, kDays[row]);
+      const int cw = r->averageCharWidth;
+      POINT origin;
+      if (type == 22) {
+        const int s = (r->plotBottom - f.top) / 6;
+        const int y = r->plotBottom - row * s;
+        EXPECT_EQ(canvas.at(r->plotLeft - 2, y), kFlatTickColour) << what << " tick";
+        origin = POINT{r->plotLeft - cw - (t.cx + 3) - 2, y - t.cy / 2};
+      } else {
+        const int cells = chartgeo::IsCellBoundaryType(type) ? 5 : 6;
+        const int w = (f.right - r->plotLeft) / cells;
+        const int x = r->plotLeft + row * w;
+        EXPECT_EQ(canvas.at(x, r->plotBottom + 1), kFlatTickColour) << what << " tick";
+        origin = POINT{x - t.cx / 2 + (type == 26 ? r->pointWidth / 2 : 0), r->plotBottom + t.cy / 2};
+      }
+      expectText(allInk(canvas), origin, t, what);
+    }
+  }
 }
 
 TEST_F(ChartPaintTest, PieSlicesShowTheirColoursAtTheirBisectors) {

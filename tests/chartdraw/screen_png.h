@@ -4,5 +4,25 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 bool SaveScreenPng(HWND wnd, const std::string& name);
+
+// Many windows on one picture: each as it is on the screen, shrunk into a tile of its own with
+// its label under it, saved as screens/NAME.png.
+class ScreenSheet {
+public:
+    ScreenSheet(int columns, int tileWidth, int tileHeight);
+    ~ScreenSheet();
+    void Add(HWND wnd, const std::string& label);
+    bool Save(const std::string& name);
+
+private:
+    int columns_, tileWidth_, tileHeight_;
+    struct Tile {
+        HBITMAP picture;
+        int width, height;
+        std::string label;
+    };
+    std::vector<Tile> tiles_;
+};

@@ -436,4 +436,45 @@ TEST_F(SelectGroupsTest, PreselectedIdsOrEveryGroupAndChosenIdsInListOrder) {
     EXPECT_TRUE(LogLinesOfCode(16).empty()) << "loaded without the write lock";
 }
 
+// With a target check list, OK checks there exactly the members of the chosen groups and
+// unchecks "<< New Users >>"; nothing is preselected.
+TEST_F(SelectGroupsTest, TargetListGetsTheMembersOfTheChosenGroups) {
+    LoginAs("viewer");
+    CGroupList groups;
+    ASSERT_TRUE(groups.Load(false));
+    std::vector<int32_t> sales(size_t(groups.GetMembers(kSales, nullptr, 0)));
+    groups.GetMembers(kSales, sales.data(), int(sales.size()));
+    std::vector<int32_t> engineering(size_t(groups.GetMembers(kEngineering, nullptr, 0)));
+    groups.GetMembers(kEngineering, engineering.data(), int(engineering.size()));
+    ASSERT_FALSE(sales.empty());
+    ASSERT_FALSE(engineering.empty());
+
+    HWND target = ::CreateWindowA("LISTBOX", "", LBS_MULTIPLESEL, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(target);
+    AddListItem(target, "<< New Users >>", LPARAM(-1));
+    // One member of each group, a user of neither, and the first member again under another
+    // id with the same low 16 bits (the same node).
+    const int32_t other = 0x00430000 | (sales[0] & 0xFFFF);
+    for (int32_t id : {sales[0], engineering[0], int32_t(0x5FFF), other}) AddListItem(target, "user", LPARAM(id));
+    for (int i = 0; i < 5; ++i) ::SendMessageA(target, LB_SETSEL, TRUE, i);
+
+    Scripted<CSelectGroupsDlg> dlg;
+    dlg.m_target = target;
+    size_t preselected = 1;
+    dlg.script = [&](auto& d) {
+        HWND list = d.GetDlgItemHwnd(IDC_SELECT_GROUPS_LIST);
+        preselected = SelectedItems(list).size();
+        std::vector<int32_t> data = Data(list);
+        ::SendMessageA(list, LB_SETSEL, TRUE, std::find(data.begin(), data.end(), int32_t(kSales)) - data.begin());
+        d.Click(IDOK);
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(preselected, 0u);
+    std::vector<bool> checked;
+    for (int i = 0; i < 5; ++i) checked.push_back(::SendMessageA(target, LB_GETSEL, i, 0) > 0);
+    EXPECT_EQ(checked, (std::vector<bool>{false, true, false, false, true}));
+    EXPECT_EQ(dlg.m_ids, (std::vector<uint32_t>{kSales}));
+    ::DestroyWindow(target);
+}
+
 }  // namespace

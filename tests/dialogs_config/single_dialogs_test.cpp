@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/dialog_helpers.h"
 #include "app/settings.h"
 #include "client/category_list.h"
 #include "client/write_lock.h"
@@ -214,6 +215,48 @@ TEST_F(PropertiesTest, GoToButtonsFollowTheSiteAddress) {
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].text, c.news ? "Unable to launch Usenet newsreader" : "Unable to launch Internet browser");
     }
+}
+
+// The Go to buttons hand the shell only links that pass the console's safe-link check, also
+// when the user typed the name.
+TEST_F(PropertiesTest, GoToOpensOnlySafeLinks) {
+    LoginAs("admin");
+    std::vector<std::string> opened;
+    ShellOpenHandler previous = SetShellOpenHandler([&](const std::string& link) {
+        opened.push_back(link);
+        return true;
+    });
+    struct Case {
+        const char* typed;  // the name field; null keeps the site's name
+        int button;
+        const char* link;   // what the shell gets; null: nothing, and the failure box
+    } cases[] = {
+        {nullptr, IDC_GO_TO_NEWS, "news://news.example.com"},
+        {"www.example.com", IDC_GO_TO_NEWS, "news://www.example.com"},
+        {"x\" & calc.exe", IDC_GO_TO_NEWS, nullptr},
+        {"c:\\windows\\notepad.exe", IDC_GO_TO_NEWS, nullptr},
+    };
+    for (const Case& c : cases) {
+        Scripted<CSitePropertiesDlg> dlg;
+        dlg.m_node = Node(-5, "[news.example.com]", nullptr);
+        dlg.script = [&](auto& d) {
+            if (c.typed) d.SetText(IDC_NODE_NAME, c.typed);
+            d.Click(c.button);
+            d.Click(IDCANCEL);
+        };
+        opened.clear();
+        boxes_.clear();
+        dlg.DoModal();
+        if (c.link) {
+            EXPECT_EQ(opened, (std::vector<std::string>{c.link}));
+            EXPECT_TRUE(boxes_.empty());
+        } else {
+            EXPECT_TRUE(opened.empty()) << opened.front();
+            ASSERT_EQ(boxes_.size(), 1u) << c.typed;
+            EXPECT_EQ(boxes_[0].text, "Unable to launch Usenet newsreader");
+        }
+    }
+    SetShellOpenHandler(previous);
 }
 
 TEST_F(PropertiesTest, UserPropertiesShowTheNodeAndRenameTheComputer) {

@@ -52,7 +52,8 @@ TEST(SiteLink, NamesAddressesAndSchemes) {
         {"", "10.0.0.3", "https://", "https://10.0.0.3"},
         {"", "0.0.0.0", "http://", ""},                                 // no usable address, no name
         {"host.", "0.1.2.3", "ftp://", "ftp://host"},                    // the name, its dot removed
-        {"comp.lang.c", "", "news:", "news:comp.lang.c"},
+        {"comp.lang.c", "", "news://", "news://comp.lang.c"},         // as the Go to News commands build it
+        {"comp.lang.c", "", "news:", ""},
         {"www.example.com", "", "file://", ""},
         {"www.example.com", "", "", ""},
         {"calc.exe", "", "C:\\", ""},

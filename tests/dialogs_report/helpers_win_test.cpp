@@ -230,6 +230,8 @@ TEST_F(HelpersTest, BrowserOpensOnlySafeLinks) {
     EXPECT_TRUE(OpenSiteInBrowser("", "10.1.2.3", "ftp://"));
     EXPECT_FALSE(OpenSiteInBrowser("notepad.exe", "", "file:"));
     EXPECT_FALSE(OpenSiteInBrowser("x\" & calc", "", "http://"));
+    EXPECT_TRUE(OpenSiteInBrowser("news.example.com", "", "news://"));
+    EXPECT_FALSE(OpenSiteInBrowser("news.example.com", "", "news:"));
     NodeEntry user = Node(4, "Ann Lee [SALES-PC004]", 0x0401000A);  // 10.0.1.4
     EXPECT_TRUE(OpenNodeWebPage(user, "http://"));
     NodeEntry bare = Node(-9, "[10.9.9.9.]", 0);  // a site without address: only its name
@@ -241,6 +243,7 @@ TEST_F(HelpersTest, BrowserOpensOnlySafeLinks) {
     accept = false;
     EXPECT_FALSE(OpenSiteInBrowser("www.example.com", "", "http://"));
     SetShellOpenHandler(previous);
-    EXPECT_EQ(opened, (std::vector<std::string>{"http://10.1.2.3", "ftp://10.1.2.3", "http://SALES-PC004",
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://10.1.2.3", "ftp://10.1.2.3", "news://news.example.com",
+                                                "http://SALES-PC004",
                                                 "http://10.9.9.9", "http://10.0.1.3", "http://www.example.com"}));
 }

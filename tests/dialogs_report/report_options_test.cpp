@@ -394,7 +394,7 @@ TEST_F(ReportOptionsTest, TrafficTypesOverviewAndSingleProtocol) {
     request.flagsB = 0x90000;
     request.colorScheme = 6;
     request.reportKind = 2;
-    Up("Report", [&](HWND d) {
+    Up("Traffic Types Overview", [&](HWND d) {
         EXPECT_EQ(Text(d, IDC_VIEW_BAR_CHART), "3D Chart");
         EXPECT_FALSE(Visible(d, IDC_MEASURE_BOX));
         EXPECT_FALSE(Visible(d, IDC_MEASURE_TIME));
@@ -417,13 +417,13 @@ TEST_F(ReportOptionsTest, TrafficTypesOverviewAndSingleProtocol) {
     EXPECT_EQ(request.bothProtocols, 0);
     EXPECT_EQ(request.trafficView, 2);
 
-    Up("Report", [&](HWND d) { Click(d, IDOK); });
+    Up("Traffic Types Overview", [&](HWND d) { Click(d, IDOK); });
     ASSERT_TRUE(EditReportOptions(request, 0));
     EXPECT_EQ(request.colorScheme, 6u);
     EXPECT_EQ(request.bothProtocols, 1) << "both protocols";
 
     request.commandId = 32901;
-    Up("Report", [&](HWND d) {
+    Up("Traffic Types by Users", [&](HWND d) {
         Click(d, IDC_ADVANCED);
         EXPECT_FALSE(Visible(d, IDC_TRAFFIC_IP_CHECK));
         EXPECT_TRUE(Visible(d, IDC_TRAFFIC_IP_RADIO));
@@ -445,7 +445,7 @@ TEST_F(ReportOptionsTest, BandwidthChoosesAnApplication) {
     request.filterValue = 0xFFFFFFFF;
     request.colorScheme = 13;
     request.reportKind = 1;
-    Up("Report", [&](HWND d) {
+    Up("Bandwidth", [&](HWND d) {
         EXPECT_EQ(Text(d, IDC_MEASURE_TIME), "Utilization");
         EXPECT_TRUE(Checked(d, IDC_MEASURE_TIME));
         Click(d, IDC_ADVANCED);

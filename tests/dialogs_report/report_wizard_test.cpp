@@ -80,6 +80,13 @@ TEST_F(ReportWizardTest, FinishOnTheFirstPageGivesTheDefaults) {
         EXPECT_LT(cancel.right, back.left);
         EXPECT_GE(finish.left, next.right);
         EXPECT_EQ(cancel.top, back.top);
+        // Every button lies inside the sheet, Help beside Finish.
+        RECT client, help = Rect(d, IDHELP);
+        GetClientRect(d, &client);
+        EXPECT_TRUE(Visible(d, IDHELP));
+        EXPECT_GE(cancel.left, 0);
+        EXPECT_LE(help.right, client.right);
+        EXPECT_GE(help.left, finish.right);
         EXPECT_TRUE(Checked(Page(d), IDC_WZ_USERS));
         Press(d, PSBTN_FINISH);
     });

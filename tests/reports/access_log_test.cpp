@@ -81,6 +81,10 @@ TEST(AccessLog, PlainListingFillsEveryColumn) {
     ASSERT_EQ(b.table.rows.size(), 4u);
     EXPECT_EQ(Row(b.table, 0), (std::vector<std::string>{"alice", FormatDateTime(0xF4240), "http://example.test/a", "1 KB", "0:01"}));
     EXPECT_EQ(Row(b.table, 3)[0], "bob");
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(b.table.rows[i].itemData, kSpecialRow);
+        EXPECT_EQ(b.table.rows[i].logRow, int32_t(i));
+    }
 }
 
 TEST(AccessLog, DetailByUserAndSiteWithSubtotals) {
@@ -107,6 +111,13 @@ TEST(AccessLog, DetailByUserAndSiteWithSubtotals) {
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(Row(b.table, i), expected[i]) << "row " << i;
     EXPECT_EQ(b.sources.prepared, 1);
+    // Every line carries -1; the access lines know their result row, subtotals none.
+    std::vector<int32_t> logRows;
+    for (const TableRow& r : b.table.rows) {
+        EXPECT_EQ(r.itemData, kSpecialRow);
+        logRows.push_back(r.logRow);
+    }
+    EXPECT_EQ(logRows, (std::vector<int32_t>{0, 1, -1, -1, 2, -1, -1, -1, -1, 3, -1, -1, -1, -1}));
 }
 
 TEST(AccessLog, SummaryLines) {
@@ -120,6 +131,10 @@ TEST(AccessLog, SummaryLines) {
     ASSERT_EQ(b.table.rows.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(Row(b.table, i), expected[i]) << "row " << i;
+    // A summary line stands for its group's last access.
+    EXPECT_EQ(b.table.rows[0].logRow, 1);
+    EXPECT_EQ(b.table.rows[1].logRow, 2);
+    EXPECT_EQ(b.table.rows[2].logRow, 3);
 
     Built one;
     Build(one, 5, 0, "F4240,5,FFFFFFFD,400,3C,u\n\n");

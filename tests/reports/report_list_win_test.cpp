@@ -268,3 +268,38 @@ TEST_F(ReportListTest, ClicksArePostedToTheParent) {
     EXPECT_EQ(msg.wParam, 4u);
     EXPECT_EQ(list.GetItemText(0, 0), list.m_table.rows[0].Cell(0)) << "the table does not sort by itself";
 }
+
+TEST_F(ReportListTest, RightClicksInAListScrolledSideways) {
+    auto data = ThousandRows();
+    ASSERT_TRUE(data && data->IsComplete());
+    list.FillNodeTable(static_cast<TTReportData&>(*data));
+    // Narrower than its columns, then scrolled past the first column's left margin.
+    list.MoveWindow(0, 0, 200, 300);
+    SendMessageA(list.m_hWnd, LVM_SCROLL, 150, 0);
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageA(list.m_hWnd, LVM_GETITEMRECT, 0, LPARAM(&first)));
+    ASSERT_LT(first.left, -10) << "the list scrolled";
+    struct Case {
+        int row, column, header;
+    } cases[] = {{0, 2, 2021}, {5, 3, 2023}, {2, 1, 2020}};
+    for (const Case& c : cases) {
+        RECT cell{};
+        cell.top = c.column;
+        cell.left = LVIR_BOUNDS;
+        ASSERT_TRUE(SendMessageA(list.m_hWnd, LVM_GETSUBITEMRECT, WPARAM(c.row), LPARAM(&cell)));
+        int x = std::max<int>(cell.left, 0) + 4;
+        ASSERT_LT(x, std::min<int>(cell.right, 200)) << "column " << c.column << " shows";
+        MSG msg;
+        RightClick(x, (cell.top + cell.bottom) / 2);
+        ASSERT_TRUE(TakePosted(CWM_LIST_RIGHTCLICK, msg)) << "row " << c.row;
+        EXPECT_EQ(msg.wParam, WPARAM(c.row));
+        EXPECT_EQ(msg.lParam, c.header);
+        EXPECT_EQ(list.m_lastRightClickRow, c.row);
+    }
+    // The header and the space below the last row find no row.
+    MSG msg;
+    RightClick(50, 2);
+    EXPECT_FALSE(TakePosted(CWM_LIST_RIGHTCLICK, msg));
+    EXPECT_EQ(list.m_lastRightClickRow, -1);
+}

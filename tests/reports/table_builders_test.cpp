@@ -237,6 +237,71 @@ TEST(TrafficTypes, ByUsersAndDaily) {
     EXPECT_EQ(t.rows[0].cells, (std::vector<std::string>{FormatDateTime(0xF4240), "100% alice"}));
 }
 
+TEST(TrafficTypes, DailyAndHourlyRowsKeepItemDataZero) {
+    // Three periods; only the by-users table numbers its rows.
+    std::string body = "TrafficTypes:1:50:Rows:3:F4240:0:0:400:5:F5E10:0:0:800:7:F79E0:0:0:0:0:"s;
+    for (uint32_t kind : {4u, 5u}) {
+        auto data = MakeResult(MakeRequest(kind, 6), body);
+        ASSERT_TRUE(data && data->IsComplete()) << kind;
+        Sources sources;
+        ReportTable t;
+        FillTrafficTypeTable(t, *data, nullptr, sources);
+        ASSERT_EQ(t.rows.size(), 3u) << kind;
+        for (const TableRow& row : t.rows)
+            EXPECT_EQ(row.itemData, 0) << "kind " << kind << ", " << row.Cell(0);
+        EXPECT_EQ(t.rows[1].Cell(1), "100% bob");
+        EXPECT_EQ(t.rows[2].Cell(1), "0%") << "no traffic, no top node";
+    }
+}
+
+TEST(MailTable, DetailAndSummaryColumnsAndCells) {
+    // Two mails: alice to bob (3 KB in an hour; 3 out, 1 in) and bob to carol (4 KB in 2 min).
+    std::string body = "Count:2:alice@example.test:bob@example.test:F4240:C00:E10:3:1:"s
+                       "bob@example.test:carol@example.test:F4241:1000:78:0:2:"s;
+    struct Case {
+        uint32_t period;
+        std::vector<std::string> headers;
+        std::vector<std::string> first, second;
+        bool firstRightAligned;
+    } cases[] = {
+        {1,
+         {"From", "To", "Time", "Volume", "Duration"},
+         {"alice@example.test", "bob@example.test", FormatDateTime(0xF4240), "3 KB", "1:00"},
+         {"bob@example.test", "carol@example.test", FormatDateTime(0xF4241), "4 KB", "0:02"},
+         true},
+        {0,
+         {"Name", "Email Out", "Email In", "Volume"},
+         {"alice@example.test", "3", "1", "3 KB"},
+         {"bob@example.test", "0", "2", "4 KB"},
+         false},
+        // Any other period is a summary (the request normalisation makes it 0).
+        {7, {"Name", "Email Out", "Email In", "Volume"}, {"alice@example.test", "3", "1", "3 KB"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        ReportRequest r = MakeRequest(14);
+        r.comparisonPeriod = c.period;
+        auto data = MakeResult(r, body, false);
+        ASSERT_TRUE(data && data->IsComplete()) << c.period;
+        ReportTable t;
+        FillMailTable(t, static_cast<SmtpReportData&>(*data));
+        EXPECT_EQ(Headers(t), c.headers) << c.period;
+        ASSERT_EQ(t.rows.size(), 2u) << c.period;
+        EXPECT_EQ(t.rows[0].cells, c.first) << c.period;
+        if (!c.second.empty()) EXPECT_EQ(t.rows[1].cells, c.second) << c.period;
+        EXPECT_EQ(t.rows[0].itemData, 0);
+        EXPECT_EQ(t.rows[1].itemData, 1);
+        EXPECT_EQ(t.columns[0].rightAligned, c.firstRightAligned) << c.period;
+        EXPECT_TRUE(t.columns.back().rightAligned);
+    }
+
+    auto empty = MakeResult(MakeRequest(14), "Count:0:"s, false);
+    ASSERT_TRUE(empty && empty->IsComplete());
+    ReportTable t;
+    FillMailTable(t, static_cast<SmtpReportData&>(*empty));
+    EXPECT_EQ(t.columns.size(), 4u);
+    EXPECT_TRUE(t.rows.empty());
+}
+
 TEST(EventTables, IpBlockedLoginAndMail) {
     Sources sources;
     ReportTable t;

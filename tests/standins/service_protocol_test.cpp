@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "client/report_request.h"
+#include "standins/service_options.h"
 #include "tests/standins/service_test_client.h"
 
 namespace {
@@ -138,6 +139,49 @@ TEST(ServiceGolden, ReportReplyHeadWithSitesTable) {
     }
     EXPECT_EQ(parsed, count);
     EXPECT_TRUE(tail.empty()) << "nothing after the node table";
+}
+
+TEST(ServiceGolden, EchoOfTheRequestsPeriodAsSent) {
+    // The same request to a service that echoes the period as it came: the echo repeats the
+    // request text, and what follows the echo is the same reply.
+    std::string text = "32818 -604800:0:0 6 50000 1 0 0 2:3:5 -1 0 0 10 0 0";
+    std::string replies[2];
+    for (int asSent = 0; asSent < 2; ++asSent) {
+        ServiceOptions options = FixedClock();
+        if (asSent) options.echoPeriod = EchoPeriod::AsSent;
+        TestService svc(options, asSent ? "svc-as-sent" : "svc-absolute");
+        ReplyResult r = Ask(svc.Port(), REQ_REPORT, text + '\0');
+        ExpectWellFormed(r, "top sites");
+        replies[asSent] = Joined(r);
+    }
+    std::string absolute = "32818 1799395200:1800000000:0 6 50000 1 0 0 2:3:5 -1 0 0 10 0 0";
+    ASSERT_EQ(replies[0].substr(0, absolute.size() + 1), absolute + '\0');
+    ASSERT_EQ(replies[1].substr(0, text.size() + 1), text + '\0');
+    EXPECT_EQ(replies[0].substr(absolute.size()), replies[1].substr(text.size()));
+    EXPECT_GT(replies[1].size(), text.size() + 100) << "rows of the whole week";
+}
+
+TEST(ServiceCommandLine, EchoPeriodOption) {
+    struct Case {
+        std::vector<std::string> words;
+        bool ok;
+        EchoPeriod echo;
+    } cases[] = {
+        {{"--port", "0"}, true, EchoPeriod::Absolute},
+        {{"--port", "0", "--echo-period", "as-sent"}, true, EchoPeriod::AsSent},
+        {{"--echo-period", "absolute", "--port", "5"}, true, EchoPeriod::Absolute},
+        {{"--port", "0", "--echo-period", "relative"}, false, EchoPeriod::Absolute},
+        {{"--port", "0", "--echo-period"}, false, EchoPeriod::Absolute},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const std::string& w : c.words) argv.push_back(const_cast<char*>(w.c_str()));
+        ServiceCommandLine line;
+        std::string error;
+        EXPECT_EQ(ParseServiceCommandLine(int(argv.size()), argv.data(), line, &error), c.ok) << c.words.back();
+        if (c.ok) EXPECT_EQ(line.options.echoPeriod, c.echo) << c.words.back();
+        else EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST(ServiceGolden, AcknowledgedUpload) {

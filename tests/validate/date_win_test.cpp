@@ -73,10 +73,11 @@ TEST(DateControl, ControlWithoutLayout) {
     EXPECT_EQ(t.tm_year, 77);
     int n;
     EXPECT_EQ(SendMessageA(c, CWM_VALIDATE_GETINPUTCOUNT, 0, reinterpret_cast<LPARAM>(&n)), 4);
-    EXPECT_EQ(SendMessageA(c, CWM_VALIDATE_SETPICTURE, 0, reinterpret_cast<LPARAM>("")), 1);
-    EXPECT_EQ(SendMessageA(c, CWM_VALIDATE_SETPICTURE, 0, reinterpret_cast<LPARAM>("dd")), 0);
+    EXPECT_EQ(SendMessageA(c, CWM_VALIDATE_SETPICTURE, 0, reinterpret_cast<LPARAM>("")), 4);
+    EXPECT_EQ(SendMessageA(c, CWM_VALIDATE_SETPICTURE, 0, reinterpret_cast<LPARAM>("dd")), 4);
+    EXPECT_EQ(SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("07")), 4);
     SetTime(c, 2001, 1, 7);
-    EXPECT_EQ(Text(c), "07");
+    EXPECT_EQ(Text(c), "");
 }
 
 TEST(DateControl, TypingDigitsAndStepping) {
@@ -99,6 +100,41 @@ TEST(DateControl, TypingDigitsAndStepping) {
     EXPECT_EQ(beeps.count(), 1);
     Key(c, VK_INSERT);  // ignored
     EXPECT_EQ(Text(c), "12/28/1998");
+}
+
+// A two-digit year stored outside what its digits read as (1950 shows as 50, which reads as
+// 2050): stepping the day or the month by key or scroll bar leaves it as it is.
+TEST(DateControl, SteppingTheDayNeverChangesAnUntouchedYear) {
+    Host host;
+    HWND c = host.Create(kValidateDateClass, "mm/dd/yy", kPicture | WS_VSCROLL);
+    struct Case {
+        int mon, day, caret;
+        UINT key;  // 0: the scroll bar's line up
+        int wantYear, wantMon, wantDay;
+        const char* text;
+    } cases[] = {
+        {6, 15, 3, VK_UP, 1950, 5, 16, "06/16/50"},
+        {6, 15, 3, VK_DOWN, 1950, 5, 14, "06/14/50"},
+        {6, 15, 0, VK_UP, 1950, 6, 15, "07/15/50"},
+        {6, 15, 3, 0, 1950, 5, 16, "06/16/50"},
+        {12, 31, 3, VK_UP, 1951, 0, 1, "01/01/51"},  // the carry moves the year by one
+        {1, 1, 3, VK_DOWN, 1949, 11, 31, "12/31/49"},
+    };
+    for (const Case& k : cases) {
+        SetTime(c, 1950, k.mon, k.day);
+        SetFocus(c);
+        Select(c, k.caret, k.caret);
+        SetFocus(host.Other());  // the caret is saved when the control loses the focus
+        if (k.key)
+            Key(c, k.key);
+        else
+            SendMessageA(c, WM_VSCROLL, SB_LINEUP, 0);
+        const tm t = GetTime(c);
+        EXPECT_EQ(t.tm_year, k.wantYear) << k.text;
+        EXPECT_EQ(t.tm_mon, k.wantMon) << k.text;
+        EXPECT_EQ(t.tm_mday, k.wantDay) << k.text;
+        EXPECT_EQ(Text(c), k.text);
+    }
 }
 
 TEST(DateControl, LeftAndRightCompleteAndMove) {
@@ -209,6 +245,33 @@ TEST(DateControl, SpinScrollBar) {
     SetTime(plain, 2000, 5, 5);
     SendMessageA(plain, WM_VSCROLL, SB_LINEUP, 0);  // without VDS_SPIN the scroll bar still steps
     EXPECT_EQ(Text(plain), "06");
+}
+
+// The dialogs' date fields (style 0x0008 with WS_VSCROLL) keep a scroll bar whose two arrows
+// can be clicked, also after their text changed; without WS_VSCROLL there is none.
+TEST(DateControl, ScrollBarOfTheWindowStyleStays) {
+    Host host;
+    auto visible = [](HWND c) {
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof info;
+        return GetScrollBarInfo(c, OBJID_VSCROLL, &info) && !(info.rgstate[0] & STATE_SYSTEM_INVISIBLE) &&
+               !(info.rgstate[1] & STATE_SYSTEM_UNAVAILABLE) && !(info.rgstate[5] & STATE_SYSTEM_UNAVAILABLE);
+    };
+    HWND field = host.Create(kValidateDateClass, "", 0x0008 | WS_VSCROLL);
+    EXPECT_TRUE(GetWindowLongA(field, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_TRUE(visible(field));
+    SetTime(field, 2001, 3, 4, 5, 6, 7);
+    Select(field, 0, 0);
+    Chars(field, "1");
+    EXPECT_TRUE(visible(field));
+    int lo = 0, hi = 0;
+    GetScrollRange(field, SB_VERT, &lo, &hi);
+    EXPECT_LT(lo, hi);
+    const int pos = GetScrollPos(field, SB_VERT);
+    EXPECT_TRUE(pos > lo && pos < hi) << "one arrow would be at its end";
+
+    HWND bare = host.Create(kValidateDateClass, "", 0x0008, 101);
+    EXPECT_FALSE(GetWindowLongA(bare, GWL_STYLE) & WS_VSCROLL);
 }
 
 TEST(DateControl, BackspaceDeleteClearAndNames) {

@@ -199,7 +199,7 @@ TEST(NumberControl, SetPictureTakesTheNewStyle) {
     EXPECT_EQ(GetWindowLongA(c, GWL_STYLE) & 0xFFFF, 0);
 }
 
-TEST(NumberControl, FormatWithoutDigitsLeavesNoLayoutUntilSetPicture) {
+TEST(NumberControl, FormatWithoutDigitsLeavesNoLayout) {
     Host host;
     HWND c = host.Create(kValidateNumClass, "", VNS_OWNFORMAT);
     ASSERT_TRUE(c);
@@ -208,10 +208,11 @@ TEST(NumberControl, FormatWithoutDigitsLeavesNoLayoutUntilSetPicture) {
     EXPECT_EQ(v, 7);
     Chars(c, "12");
     EXPECT_EQ(Text(c), "");
-    EXPECT_EQ(SendMessageA(c, CWM_VALIDATE_SETPICTURE, VNS_OWNFORMAT, reinterpret_cast<LPARAM>("##")), 0);
+    EXPECT_EQ(SendMessageA(c, CWM_VALIDATE_SETPICTURE, VNS_OWNFORMAT, reinterpret_cast<LPARAM>("##")), 4);
+    EXPECT_EQ(SendMessageA(c, CWM_VALIDATE_SETINPUT, 0, reinterpret_cast<LPARAM>("12")), 4);
     Select(c, 1, 1);
     Chars(c, "12");
-    EXPECT_EQ(Text(c), " 12");
+    EXPECT_EQ(Text(c), "");
 }
 
 TEST(NumberControl, UndoIsSwallowed) {

@@ -184,9 +184,10 @@ TEST(PictureControl, MissingBuffersAndAControlWithoutLayout) {
     const std::string before = Text(none);
     Chars(none, "12");
     EXPECT_EQ(Text(none), before);  // typing is ignored
-    EXPECT_EQ(SendMessageA(none, CWM_VALIDATE_SETPICTURE, 0, reinterpret_cast<LPARAM>("##")), 0);
+    // Without a state block there is no layout to rebuild either.
+    EXPECT_EQ(SendMessageA(none, CWM_VALIDATE_SETPICTURE, 0, reinterpret_cast<LPARAM>("##")), 4);
     Chars(none, "12");
-    EXPECT_EQ(Text(none), "12");
+    EXPECT_EQ(Text(none), before);
 }
 
 TEST(PictureControl, CodePageCharactersNeverReachTheEditControl) {

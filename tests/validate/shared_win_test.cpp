@@ -91,6 +91,34 @@ TEST(NumberClipboard, PasteSignsAndRefusals) {
     EXPECT_DOUBLE_EQ(v, 3);  // the cut took the sign
 }
 
+// A '-' typed into the number counts at the next reformat; a paste after it keeps it.
+TEST(NumberClipboard, PasteKeepsATypedSign) {
+    Host host;
+    HWND c = host.Create(kValidateNumClass, "#####.##", VNS_OWNFORMAT);
+    struct Case {
+        const char* typed;
+        const char* pasted;
+        double want;
+    } cases[] = {
+        {"1-", "5", -15},
+        {"1", "5", 15},
+        {"1", "-5", -15},
+        {"1--", "5", 15},  // two signs make a pair
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(SendMessageA(c, CWM_VALIDATE_SETPICTURE, VNS_OWNFORMAT, reinterpret_cast<LPARAM>("#####.##")), 0);
+        SetFocus(c);
+        Select(c, 1, 1);
+        Chars(c, k.typed);
+        SetClipboard(host.hwnd(), k.pasted);
+        SendMessageA(c, WM_PASTE, 0, 0);
+        SetFocus(host.Other());
+        double v = 0;
+        SendMessageA(c, CWM_VALIDATE_GETDOUBLE, 0, reinterpret_cast<LPARAM>(&v));
+        EXPECT_DOUBLE_EQ(v, k.want) << k.typed << " then " << k.pasted << ": " << Text(c);
+    }
+}
+
 TEST(DateClipboard, PasteIntoAFieldAndCut) {
     Host host;
     HWND c = host.Create(kValidateDateClass, "mm/dd/yy", VDS_PICTURE);

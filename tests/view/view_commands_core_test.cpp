@@ -200,6 +200,8 @@ TEST(ViewCommandsCore, OnlyPlainWebLinksReachTheShell) {
         {"http://www.example.test/index.html?a=1&b=2", true},
         {"HTTPS://example.test/", true},
         {"ftp://files.example.test/pub", true},
+        {"news://news.example.test", true},
+        {"mailto://a@example.test", false},
         {"file:///C:/Windows/system32/cmd.exe", false},
         {"C:\\Windows\\system32\\calc.exe", false},
         {"http://example.test/a b", false},

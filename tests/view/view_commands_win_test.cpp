@@ -16,6 +16,7 @@
 #include "dialogs/prefs/prefs_sheet.h"
 #include "dialogs/report/naming_dialogs.h"
 #include "framework/common_dialogs.h"
+#include "tests/reports/report_fixture.h"
 
 namespace {
 class RecordingView : public CDvgView {
@@ -358,4 +359,53 @@ TEST_F(ViewCommandsTest, ConfigureReappliesTheOverviewLayoutAfterOk) {
     ASSERT_TRUE(WaitDone());
     EXPECT_GT(m_doc->m_refreshCount, refreshes);
     g_editReportOptions = previous;
+}
+
+namespace {
+// A finished result of a request from its node table and body texts.
+DVGReportData* ResultOf(ReportRequest request, const std::string& sites, const std::string& body) {
+    RegisterReportReplies();
+    DVGReportData* data = CreateReportData(request, nullptr);
+    std::string text = FormatRequestText(request) + "\0"s + sites + body;
+    std::vector<char> b(text.begin(), text.end());
+    data->ParseFrame(b.data(), unsigned(b.size()), 1);
+    if (!data->m_finished) data->ParseFrame(nullptr, 0, 0);
+    return data;
+}
+}  // namespace
+
+TEST_F(ViewCommandsTest, TrafficOverviewTopTalkerOfAnIpxRowComesFromTheSecondResult) {
+    // IP: ports 80 (top alice) and 443; IPX: socket 0x451, top carol, whom only the IPX result
+    // names.
+    ReportRequest ip = MakeRequest(9, 6), ipx = MakeRequest(9, 7);
+    ip.commandId = ipx.commandId = 32903;
+    DVGReportData* first = ResultOf(ip, SitesText(), "TrafficTypes:2:50:1BB:Rows:1:F4240:0:0:C00:5:400:0:"s);
+    DVGReportData* second =
+        ResultOf(ipx, "Sites:1:carol\0"s "9:10.0.0.9::1:"s, "TrafficTypes:1:451:Rows:1:F4240:0:0:1000:9:"s);
+    ASSERT_TRUE(first->IsComplete() && second->IsComplete());
+    delete m_doc->m_result;
+    delete m_doc->m_secondResult;
+    m_doc->m_result = first;
+    m_doc->m_secondResult = second;
+    m_doc->m_request = ip;
+    m_doc->m_secondRequest = ipx;
+    m_doc->m_hasSecond = 1;
+    m_view->OnUpdate(nullptr, 0, nullptr);
+    ASSERT_TRUE(m_view->m_table.IsWindowVisible());
+    // #80, #443, #0451H, then the separator and the totals.
+    ASSERT_EQ(m_view->m_table.GetItemText(2, 0), "#0451H");
+
+    struct Case {
+        int item;
+        int32_t node;
+    } cases[] = {{0, 5}, {2, 9}};
+    for (const Case& c : cases) {
+        View().opened.clear();
+        PopupSeen seen = WithPopup(32874, [&] { m_view->SendMessage(CWM_LIST_RIGHTCLICK, c.item, 2026); });
+        EXPECT_EQ(seen.first, 32873u) << "UserPop for row " << c.item;
+        ASSERT_EQ(View().opened.size(), 1u) << "row " << c.item;
+        EXPECT_EQ(int32_t(View().opened[0].selectedNode), c.node) << "row " << c.item;
+    }
+    // Port 443 has no top talker: no popup.
+    EXPECT_EQ(WithPopup(0, [&] { m_view->SendMessage(CWM_LIST_RIGHTCLICK, 1, 2026); }).count, 0);
 }

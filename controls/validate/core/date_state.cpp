@@ -744,8 +744,11 @@ void DateState::NormalizeYear() {
 }
 
 int DateState::NextYear(int year, int dir) const {
-    const int lo = yearFmt_ == 1 ? 1970 : kFirstYear;
-    const int hi = yearFmt_ == 1 ? 2069 : kLastYear;
+    // A two-digit year within what its digits read as stays there; one stored outside it (set
+    // by a message) moves by one, so that stepping the day never changes it otherwise.
+    const bool window = yearFmt_ == 1 && year >= 1970 && year <= 2069;
+    const int lo = window ? 1970 : kFirstYear;
+    const int hi = window ? 2069 : kLastYear;
     year += dir;
     if (year > hi) return lo;
     if (year < lo) return hi;
@@ -827,12 +830,10 @@ Outcome DateState::Step(bool up) {
     switch (f) {
     case DateField::Day:
     case DateField::Weekday:
-        NormalizeYear();
         StepDay(dir);
         RenderDate();
         break;
     case DateField::Month:
-        NormalizeYear();
         StepMonth(dir);
         RenderDate();
         break;

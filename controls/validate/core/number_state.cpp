@@ -117,28 +117,15 @@ void NumberState::Float() {
     }
 }
 
-void NumberState::Reformat() {
+bool NumberState::SignsReadNegative() const {
     const int intLast = IntegerLast();
-    std::string digits;  // right to left
     int open1 = 0, close1 = 0;
-    for (int i = intLast; i >= 0; --i) {
-        char c = display_[i];
-        if (i >= first_ && IsDigit(c))
-            digits.push_back(c);
-        else
-            CountSign(c, open1, close1);
-    }
+    for (int i = intLast; i >= 0; --i)
+        if (!(i >= first_ && IsDigit(display_[i]))) CountSign(display_[i], open1, close1);
     int open2 = 0, close2 = 0;
-    std::string decimals;
-    if (dp_) {
-        for (int i = dp_ + 1; i <= last_; ++i) {
-            char c = display_[i];
-            if (IsDigit(c))
-                decimals.push_back(c);
-            else
-                CountSign(c, open2, close2);
-        }
-    }
+    if (dp_)
+        for (int i = dp_ + 1; i <= last_; ++i)
+            if (!IsDigit(display_[i])) CountSign(display_[i], open2, close2);
     if (money_) {
         // The suffix pair closes the number; a '-' there is the sign of formats 3, 6 and 7.
         int& open = dp_ ? open2 : open1;
@@ -151,6 +138,21 @@ void NumberState::Reformat() {
             }
         }
     }
+    const int pairs1 = std::min(open1, close1);
+    const int pairs2 = std::min(open2 + open1 - pairs1, close2 + close1 - pairs1);
+    return ((pairs1 + pairs2) % 2) != 0;
+}
+
+void NumberState::Reformat() {
+    const int intLast = IntegerLast();
+    const bool negative = SignsReadNegative();
+    std::string digits;  // right to left
+    for (int i = intLast; i >= first_; --i)
+        if (IsDigit(display_[i])) digits.push_back(display_[i]);
+    std::string decimals;
+    if (dp_)
+        for (int i = dp_ + 1; i <= last_; ++i)
+            if (IsDigit(display_[i])) decimals.push_back(display_[i]);
 
     for (int i = first_; i <= intLast; ++i) display_[i] = fill_;
     if (digits.empty()) digits.push_back('0');
@@ -180,9 +182,7 @@ void NumberState::Reformat() {
             display_[dp_ + 1 + k] = k < static_cast<int>(decimals.size()) ? decimals[k] : '0';
     }
 
-    const int pairs1 = std::min(open1, close1);
-    const int pairs2 = std::min(open2 + open1 - pairs1, close2 + close1 - pairs1);
-    negative_ = ((pairs1 + pairs2) % 2) != 0;
+    negative_ = negative;
     ApplySigns();
     Float();
 }
@@ -400,8 +400,9 @@ Outcome NumberState::Paste(std::string_view clipboard, Selection sel) {
         if (p == dp_) ++p;
         display_[p++] = d;
     }
-    if (negative) negative_ = true;
-    // The display's signs follow the flag, so that the next reformat keeps the sign.
+    // The signs in the display are replaced by the flag's, so that the next reformat keeps the
+    // pasted sign; without one, the sign the display reads as now (a typed '-' too) is kept.
+    negative_ = negative || SignsReadNegative();
     StripSigns();
     ApplySigns();
     modified_ = true;

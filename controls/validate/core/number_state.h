@@ -56,6 +56,8 @@ private:
     bool IsNumberPosition(int pos) const { return pos >= first_ && pos <= last_ && pos != dp_; }
     int IntegerLast() const { return dp_ ? dp_ - 1 : last_; }
     void ApplySigns();
+    // The sign that the reformat reads from the display's sign characters.
+    bool SignsReadNegative() const;
     void StripSigns();
     void Float();
     void ClearRange(int from, int to);  // number positions of [from, to) become fill
