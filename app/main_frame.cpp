@@ -39,6 +39,21 @@ LRESULT CALLBACK MenuHelpHook(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The tab control in the classic look of the common controls this program asks for (it carries no
+// manifest for the themed ones). Where the system themes it anyway, its pane is drawn from the
+// theme's image over the whole control, most of which the Main View covers, at a cost that grows
+// with the bar's size and is paid at every repaint. Nothing happens where there are no themes.
+void UseClassicLook(HWND control) {
+    typedef HRESULT(WINAPI * SetWindowThemeProc)(HWND, LPCWSTR, LPCWSTR);
+    static SetWindowThemeProc setTheme = [] {
+        HMODULE uxtheme = LoadLibraryA("uxtheme.dll");
+        return uxtheme ? reinterpret_cast<SetWindowThemeProc>(
+                             reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "SetWindowTheme")))
+                       : nullptr;
+    }();
+    if (setTheme && control) setTheme(control, L" ", L" ");
+}
+
 std::string TabText(HWND tab, int index) {
     char text[80] = "";
     TCITEMA item{};
@@ -85,6 +100,7 @@ bool CMainViewBar::Create(CFrameWnd* parent, UINT templateId, DWORD style, UINT 
     if (!CDialogBar::Create(parent, templateId, style, id)) return false;
     m_sizeDocked = m_sizeFloating = m_sizeDefault;
     m_tab = GetDlgItemHwnd(IDC_TAB);
+    UseClassicLook(m_tab);
     struct Tab {
         UINT text, command;
         bool on;

@@ -15,6 +15,9 @@ bool CMDIFrameWnd::OnCreateClient(CREATESTRUCTA*, CCreateContext*) {
                                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
                                       m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
                                       GetModuleHandleA(nullptr), &ccs);
+    // Without children nothing is out of view. Drawn while nothing needs them, the bars the scroll
+    // styles bring cost a repaint at every layout pass of the frame.
+    if (m_hWndMDIClient) ::ShowScrollBar(m_hWndMDIClient, SB_BOTH, FALSE);
     return m_hWndMDIClient != nullptr;
 }
 

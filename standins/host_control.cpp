@@ -75,6 +75,8 @@ bool ParseHostControl(const std::string& text, HostControl& control, std::string
             c.script = value;
         } else if (key == "log" && !value.empty()) {
             c.log = value;
+        } else if (key == "arrivals" && !value.empty()) {
+            c.arrivals = value;
         } else if (key == "database" && !value.empty()) {
             c.database = value;
         } else if (key == "now") {

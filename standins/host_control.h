@@ -9,6 +9,7 @@
 //     port N                 listen on 127.0.0.1:N instead of 16233
 //     script PATH            fault script of the hosted service
 //     log PATH               request log of the hosted service
+//     arrivals PATH          arrival log of the hosted service (when each request's first frame came)
 //     now EPOCH              fixed clock of the hosted service
 //     scale N                data-set scale
 //     database DIR           folder of the database files (default: the installation's
@@ -28,7 +29,7 @@ struct HostControl {
     };
     std::vector<Notice> notices;
     int port = 16233;
-    std::string script, log, database;
+    std::string script, log, arrivals, database;
     uint32_t now = 0;
     int scale = 1;
 };

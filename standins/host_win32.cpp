@@ -71,6 +71,7 @@ bool StartHostedService(const HostControl& control, std::string* error) {
     ServiceOptions o;
     o.scriptFile = control.script;
     o.logFile = control.log;
+    o.arrivalFile = control.arrivals;
     o.fixedNow = control.now;
     o.scale = control.scale;
     auto* server = new SampleServiceServer(o);

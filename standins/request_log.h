@@ -20,6 +20,7 @@ public:
     // Appends to the file (created when missing); false when it cannot be opened.
     bool Open(const std::string& path);
     void Write(const std::string& line);
+    bool IsOpen() const { return file_ != nullptr; }
 
 private:
     FILE* file_ = nullptr;

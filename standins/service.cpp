@@ -1,5 +1,6 @@
 #include "standins/service.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <ctime>
@@ -35,6 +36,11 @@ bool ServiceState::Init(std::string* error) {
     if (!options.logFile.empty() && !log.Open(options.logFile)) {
         if (error)
             *error = "cannot open the request log " + options.logFile;
+        return false;
+    }
+    if (!options.arrivalFile.empty() && !arrivals.Open(options.arrivalFile)) {
+        if (error)
+            *error = "cannot open the arrival log " + options.arrivalFile;
         return false;
     }
     if (!options.scriptFile.empty()) {
@@ -205,6 +211,13 @@ void ServiceConnection::OnFrame(uint16_t sequence, uint16_t type, std::string pa
     }
     if (request_.code == 0) {
         request_.code = code;
+        if (state_.arrivals.IsOpen()) {
+            long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+            state_.arrivals.Write(std::to_string(ms) + " conn=" + std::to_string(number_) +
+                                  " code=" + std::to_string(code));
+        }
         faults_ = state_.script.OnRequest(number_, code);
         faultsKnown_ = true;
     } else if (code != request_.code) {

@@ -27,6 +27,9 @@ struct ServiceOptions {
     int doneTimeoutMs = 5000;
     std::string scriptFile;     // reread whenever it changes
     std::string logFile;
+    // One line per request when its first frame arrives: the wall-clock time in milliseconds
+    // since 1970, the connection and the code. For timing a client from outside.
+    std::string arrivalFile;
     std::string dataDir;        // load at start when it holds a data set; save after stores
 };
 
@@ -52,6 +55,7 @@ public:
     SampleData data;
     FaultScript script;
     RequestLog log;
+    RequestLog arrivals;
     std::map<std::string, uint32_t> lastLogin;   // peer address -> access
     ServiceConnection* lockHolder = nullptr;
     std::string lockPeer;

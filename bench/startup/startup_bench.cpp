@@ -1,13 +1,16 @@
 // Start-up of the console against the embedded sample service (the data library hosts it in the
-// console's process), from launch to a Main View that shows rows, beside a bare Win32 program that
-// opens a window with a list view (bare_window.exe), launched and watched the same way.
-// Prints the median of several alternating runs and the ratio.
+// console's process), beside a bare Win32 program that opens a window with a list view
+// (bare_window.exe), launched and watched the same way. Two measures of the console: from launch
+// to the first report request reaching the service (from the service's arrival log), and from
+// launch to a Main View that shows rows. Prints the medians of several alternating runs and each
+// as a ratio to the bare window's launch to its filled list.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,27 @@ double Ms() {
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return double(t.QuadPart) * 1000.0 / double(f.QuadPart);
+}
+
+// Wall-clock milliseconds since 1970, as the service writes them in its arrival log.
+double WallMs() {
+    FILETIME ft;
+    GetSystemTimePreciseAsFileTime(&ft);
+    ULARGE_INTEGER v;
+    v.LowPart = ft.dwLowDateTime;
+    v.HighPart = ft.dwHighDateTime;
+    return double(v.QuadPart - 116444736000000000ULL) / 10000.0;
+}
+
+// The time of the first report request (code 1) in the arrival log, -1 when none.
+double FirstReportArrival(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 7 && line.compare(line.size() - 7, 7, " code=1") == 0) return std::atof(line.c_str());
+    }
+    return -1;
 }
 
 std::string Folder(const std::string& path) {
@@ -58,8 +82,14 @@ BOOL CALLBACK CloseWindow(HWND wnd, LPARAM lp) {
     return TRUE;
 }
 
-// Launch to a visible list view with rows; -1 when it did not come within the time.
-double TimeStart(const std::string& exe, const std::string& arguments, const std::string& folder) {
+struct Timing {
+    double rows = -1;         // launch to a visible list view with rows
+    double launchWall = 0;    // the launch on the wall clock
+};
+
+// -1 rows when they did not come within the time.
+Timing TimeStart(const std::string& exe, const std::string& arguments, const std::string& folder) {
+    Timing timing;
     std::string command = "\"" + exe + "\" " + arguments;
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -67,8 +97,9 @@ double TimeStart(const std::string& exe, const std::string& arguments, const std
     double t0 = Ms();
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) {
         std::printf("cannot start %s: %lu\n", exe.c_str(), GetLastError());
-        return -1;
+        return timing;
     }
+    timing.launchWall = WallMs() - (Ms() - t0);
     double took = -1;
     while (Ms() - t0 < 60000) {
         Search s{pi.dwProcessId, false};
@@ -83,7 +114,8 @@ double TimeStart(const std::string& exe, const std::string& arguments, const std
     if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-    return took;
+    timing.rows = took;
+    return timing;
 }
 
 double Median(std::vector<double> v) {
@@ -113,20 +145,33 @@ int main(int argc, char** argv) {
         std::fputs("[Preferences]\r\nAutoLogin=1\r\nAutoLoginPassword=admin\r\n", cfg);
         std::fclose(cfg);
     }
+    // The hosted service notes when each request's first frame arrives.
+    std::string arrivals = work + "\\arrivals.txt", control = work + "\\vurevid-control.txt";
+    if (FILE* f = std::fopen(control.c_str(), "wb")) {
+        std::fprintf(f, "arrivals %s\r\n", arrivals.c_str());
+        std::fclose(f);
+    }
+    SetEnvironmentVariableA("DVG_VUREVID_CONTROL", control.c_str());
     WIN32_FILE_ATTRIBUTE_DATA attr{};
     GetFileAttributesExA((work + "\\Dvg.exe").c_str(), GetFileExInfoStandard, &attr);
     std::printf("Dvg.exe: %.1f MB\n", double(attr.nFileSizeLow) / 1048576.0);
-    std::vector<double> console, bare;
+    std::vector<double> console, request, bare;
     for (int i = 0; i < runs; ++i) {
-        double b = TimeStart(here + "\\bare_window.exe", "", here);
-        double c = TimeStart(work + "\\Dvg.exe", "/nologo", work);
-        std::printf("run %d: console %.0f ms, bare %.0f ms\n", i + 1, c, b);
+        double b = TimeStart(here + "\\bare_window.exe", "", here).rows;
+        DeleteFileA(arrivals.c_str());
+        Timing t = TimeStart(work + "\\Dvg.exe", "/nologo", work);
+        double arrived = FirstReportArrival(arrivals);
+        double r = arrived > 0 ? arrived - t.launchWall : -1;
+        std::printf("run %d: console first report request %.0f ms, filled Main View %.0f ms; bare %.0f ms\n", i + 1, r,
+                    t.rows, b);
         std::fflush(stdout);
-        if (c > 0) console.push_back(c);
+        if (t.rows > 0) console.push_back(t.rows);
+        if (r > 0) request.push_back(r);
         if (b > 0) bare.push_back(b);
     }
-    double c = Median(console), b = Median(bare);
-    std::printf("start-up to a filled Main View %.0f ms, bare window with a list view %.0f ms: ratio %.2f (goal <= 1.5)\n",
-                c, b, c / std::max(b, 0.001));
+    double c = Median(console), r = Median(request), b = std::max(Median(bare), 0.001);
+    std::printf("bare window with a list view %.0f ms\n", b);
+    std::printf("launch to the first report request %.0f ms: ratio %.2f\n", r, r / b);
+    std::printf("launch to a filled Main View %.0f ms: ratio %.2f (goal <= 1.5)\n", c, c / b);
     return 0;
 }

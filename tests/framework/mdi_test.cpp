@@ -144,6 +144,19 @@ TEST_F(MdiTest, ChildrenBringTheirMenuAndTakeCommandsFirst) {
     EXPECT_EQ(OpenDocumentCount(), 0);
 }
 
+TEST_F(MdiTest, ClientHasNoScrollBarsWhileNothingIsOutOfView) {
+    HWND client = main->m_hWndMDIClient;
+    auto bars = [client] { return GetWindowLongA(client, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+    EXPECT_EQ(bars(), 0);
+    CDocument* doc = AfxGetDocManager()->OpenDocumentFile("#5");
+    ASSERT_NE(doc, nullptr);
+    CWnd* child = ViewOf(doc)->GetParentFrame();
+    ::MoveWindow(child->m_hWnd, 0, 0, 100, 80, TRUE);
+    PumpFor(100);  // the client recalculates its bars from a posted message
+    EXPECT_EQ(bars(), 0);
+    child->SendMessage(WM_CLOSE);
+}
+
 TEST_F(MdiTest, BarsAreLaidOutAndUpdatedInTheIdlePass) {
     CDocument* doc = AfxGetDocManager()->OpenDocumentFile("#9");
     ASSERT_NE(doc, nullptr);

@@ -13,6 +13,7 @@ TEST(HostControl, ParsesEverySetting) {
                                  "port 16240  \n"
                                  "script C:\\tests\\faults.txt\n"
                                  "log C:\\tests\\requests log.txt\n"
+                                 "arrivals C:\\tests\\arrivals.txt\n"
                                  "now 1800000000\n"
                                  "scale 3\n"
                                  "database C:\\Program Files\\Vigilox\n",
@@ -27,6 +28,7 @@ TEST(HostControl, ParsesEverySetting) {
     EXPECT_EQ(c.port, 16240);
     EXPECT_EQ(c.script, "C:\\tests\\faults.txt");
     EXPECT_EQ(c.log, "C:\\tests\\requests log.txt");
+    EXPECT_EQ(c.arrivals, "C:\\tests\\arrivals.txt");
     EXPECT_EQ(c.now, 1800000000u);
     EXPECT_EQ(c.scale, 3);
     EXPECT_EQ(c.database, "C:\\Program Files\\Vigilox");
