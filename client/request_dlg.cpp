@@ -101,10 +101,12 @@ BOOL CRequestDlg::OnInitDialog() {
     } else if (m_retryInterval) {
         m_inProgress = 0;
         m_showPending = 0;
-        ShowWindow(SW_SHOW);
+        ShowHidden();
         StartTimer(m_retryInterval);
     }
-    return TRUE;
+    // No focus while hidden: an invisible dialog would take the activation from the window in
+    // front. It takes the focus when it shows.
+    return FALSE;
 }
 
 void CRequestDlg::OnTimer(UINT_PTR id) {
@@ -116,7 +118,7 @@ void CRequestDlg::OnTimer(UINT_PTR id) {
         StopTimer();
         EndWait();
         m_showPending = 0;
-        ShowWindow(SW_SHOW);
+        ShowHidden();
         if (m_retryInterval) {
             m_inProgress = 0;
             StartTimer(m_retryInterval);

@@ -22,6 +22,17 @@ DWORD* TemplateStyle(void* tmpl) {
     return static_cast<DWORD*>(tmpl);
 }
 
+// The thread's input-method window, and the apartment that comes with it, is made with the
+// first child window and destroyed with the last: before the main window exists every request
+// dialog would make and destroy both. A child kept for the life of the thread keeps them.
+void KeepInputMethodWindow() {
+    static thread_local HWND holder = nullptr;
+    if (holder && ::IsWindow(holder)) return;
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    holder = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
+    if (holder) CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0, holder, nullptr, module, nullptr);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -146,12 +157,24 @@ INT_PTR CDialog::DoModalHidden() {
     }
     INT_PTR result = -1;
     BeginModalRun();
-    if (CreateFromTemplate(nullptr, true)) result = RunModalLoop(false);
+    KeepInputMethodWindow();
+    // Under the message-only parent until it shows itself: nothing is put on the display for
+    // a request that ends before that.
+    if (CreateFromTemplate(HWND_MESSAGE, true)) result = RunModalLoop(false);
     m_continueModal = false;
     if (disabled && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
     if (owner && ::IsWindow(owner) && m_hWnd && GetActiveWindow() == m_hWnd) ::SetActiveWindow(owner);
     DestroyWindow();
     return result;
+}
+
+void CDialog::ShowHidden() {
+    if (!m_hWnd) return;
+    if (::GetAncestor(m_hWnd, GA_PARENT) != ::GetDesktopWindow()) ::SetParent(m_hWnd, nullptr);
+    ShowWindow(SW_SHOW);
+    HWND focus = ::GetFocus();
+    if (!focus || (focus != m_hWnd && !::IsChild(m_hWnd, focus)))
+        if (HWND first = ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE)) ::SetFocus(first);
 }
 
 bool CDialog::Create(UINT templateId, CWnd* parent) {

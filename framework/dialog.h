@@ -13,7 +13,7 @@
 // window, else the active window), shows the dialog and runs a modal loop that dispatches every
 // message of the thread (sockets, timers, other windows) until EndDialog. DoModalHidden does the
 // same with the dialog created invisible and without parent, and never shows it: the dialog may
-// show itself (ShowWindow) when it wants to be seen. Create makes a modeless dialog; its
+// show itself (ShowHidden) when it wants to be seen. Create makes a modeless dialog; its
 // messages get the dialog keys through the pre-translate chain.
 //
 // OK runs the data exchange (UpdateData) and ends with IDOK only when every check passed;
@@ -33,6 +33,8 @@ public:
     // The dialog is created invisible, without parent; the owner found as for DoModal is
     // disabled meanwhile. Returns the EndDialog value, -1 when the dialog cannot be created.
     INT_PTR DoModalHidden();
+    // Shows a dialog of DoModalHidden, which waits under the message-only parent until then.
+    void ShowHidden();
     // Modeless. The template's WS_VISIBLE decides whether it shows at once.
     bool Create(UINT templateId = 0, CWnd* parent = nullptr);
 

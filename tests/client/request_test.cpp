@@ -98,6 +98,13 @@ public:
     int resets = 0;
 };
 
+// Until it shows, the progress dialog waits among the message-only windows (which Wine's
+// FindWindow also searches).
+HWND ProgressWindow() {
+    HWND w = ::FindWindowA(nullptr, "Contacting Server...");
+    return w ? w : ::FindWindowExA(HWND_MESSAGE, nullptr, nullptr, "Contacting Server...");
+}
+
 HWND VisibleProgressWindow() {
     HWND w = ::FindWindowA(nullptr, "Contacting Server...");
     return w && ::IsWindowVisible(w) ? w : nullptr;
@@ -156,19 +163,39 @@ TEST_F(RequestTest, FastRequestNeverShowsItsDialog) {
 
 TEST_F(RequestTest, SlowRequestShowsItselfAndCancelEndsIt) {
     ASSERT_TRUE(StartService("code=7 delay=6000\n"));
+    // The window in front while the request runs.
+    HWND front = ::CreateWindowExA(0, "STATIC", "front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+    ASSERT_NE(front, nullptr);
+    ::SetForegroundWindow(front);
+    ::SetActiveWindow(front);
     CProbeDlg dlg;
-    bool shown = false;
+    bool shown = false, hiddenOnDisplay = false, hiddenActive = false, focusOnCancel = false, onDesktop = false;
     int result;
     {
         Ticker ticker([&] {
-            if (HWND w = VisibleProgressWindow(); w && !shown) {
+            HWND w = VisibleProgressWindow();
+            if (!w) {
+                // Hidden: nothing on the display, and the window in front keeps the activation.
+                HWND hidden = ProgressWindow();
+                hiddenOnDisplay = hiddenOnDisplay || (hidden && ::GetAncestor(hidden, GA_PARENT) == ::GetDesktopWindow());
+                HWND active = ::GetActiveWindow();
+                hiddenActive = hiddenActive || (active && active == hidden);
+            } else if (!shown) {
                 shown = true;
+                onDesktop = ::GetAncestor(w, GA_PARENT) == ::GetDesktopWindow();
+                focusOnCancel = ::GetFocus() == ::GetDlgItem(w, IDCANCEL);
                 ClickCancel(w);
             }
         });
         result = dlg.RunHidden();
     }
+    ::DestroyWindow(front);
     EXPECT_TRUE(shown);
+    EXPECT_FALSE(hiddenOnDisplay);
+    EXPECT_FALSE(hiddenActive);
+    EXPECT_TRUE(onDesktop);
+    EXPECT_TRUE(focusOnCancel);
     EXPECT_EQ(result, 2);
     int handled = dlg.probe->handled;
     // The service answers later: nothing of it reaches the request any more.
@@ -270,7 +297,7 @@ TEST_F(RequestTest, LoginDialogWaitingLineAndServerButton) {
         int result;
         {
             Ticker ticker([&] {
-                HWND w = ::FindWindowA(nullptr, "Contacting Server...");
+                HWND w = ProgressWindow();
                 if (!w || clicked)
                     return;
                 clicked = true;
@@ -304,7 +331,7 @@ TEST_F(RequestTest, LoginRetriesUntilTheServiceListens) {
     int attempts = 0;
     {
         Ticker ticker([&] {
-            HWND w = ::FindWindowA(nullptr, "Contacting Server...");
+            HWND w = ProgressWindow();
             if (!w)
                 return;
             visible = visible || ::IsWindowVisible(w);

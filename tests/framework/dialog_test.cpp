@@ -139,6 +139,27 @@ TEST(Dialog, HiddenRunNeverShowsAndDispatchesEverything) {
     EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+TEST(Dialog, HiddenRunWaitsOffTheDisplayUntilItShowsItself) {
+    TestDialog dlg(IDD_HIDDEN);
+    bool hiddenOnDesktop = true, visible = false, onDesktop = false;
+    int ticks = 0;
+    dlg.onInit = [](TestDialog& d) { d.SetTimer(1, 10); };
+    dlg.onTimer = [&](TestDialog& d, UINT_PTR) {
+        if (++ticks == 1) {
+            hiddenOnDesktop = ::GetAncestor(d.m_hWnd, GA_PARENT) == ::GetDesktopWindow();
+            d.ShowHidden();
+            visible = d.IsWindowVisible();
+            onDesktop = ::GetAncestor(d.m_hWnd, GA_PARENT) == ::GetDesktopWindow();
+        } else {
+            d.EndDialog(5);
+        }
+    };
+    EXPECT_EQ(dlg.DoModalHidden(), 5);
+    EXPECT_FALSE(hiddenOnDesktop);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(onDesktop);
+}
+
 TEST(Dialog, ModalLoopFromInsideATimerHandler) {
     struct Ticker : CWnd {
         std::function<void()> onTick;
