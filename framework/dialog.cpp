@@ -150,6 +150,8 @@ INT_PTR CDialog::DoModal() {
 INT_PTR CDialog::DoModalHidden() {
     if (m_continueModal || m_hWnd) return -1;
     HWND owner = FindOwner();
+    // Disabling the owner takes the focus from it; it goes back at the end.
+    HWND focus = ::GetFocus();
     bool disabled = false;
     if (owner && ::IsWindowEnabled(owner)) {
         ::EnableWindow(owner, FALSE);
@@ -163,7 +165,11 @@ INT_PTR CDialog::DoModalHidden() {
     if (CreateFromTemplate(HWND_MESSAGE, true)) result = RunModalLoop(false);
     m_continueModal = false;
     if (disabled && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
-    if (owner && ::IsWindow(owner) && m_hWnd && GetActiveWindow() == m_hWnd) ::SetActiveWindow(owner);
+    if (owner && ::IsWindow(owner) && m_hWnd && GetActiveWindow() == m_hWnd)
+        ::SetActiveWindow(owner);
+    else if (!::GetFocus() && focus && ::IsWindow(focus) && ::IsWindowEnabled(focus) &&
+             ::GetAncestor(focus, GA_ROOT) == GetActiveWindow())
+        ::SetFocus(focus);
     DestroyWindow();
     return result;
 }

@@ -20,11 +20,12 @@ public:
     bool visibleAtEnd = false;
     bool ownerEnabledAtEnd = true;
     HWND owner = nullptr;
+    bool takeFocus = true;
 
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         if (onInit) onInit(*this);
-        return TRUE;
+        return takeFocus;
     }
     void OnTimer(UINT_PTR id) override {
         if (onTimer) onTimer(*this, id);
@@ -158,6 +159,25 @@ TEST(Dialog, HiddenRunWaitsOffTheDisplayUntilItShowsItself) {
     EXPECT_FALSE(hiddenOnDesktop);
     EXPECT_TRUE(visible);
     EXPECT_TRUE(onDesktop);
+}
+
+TEST(Dialog, HiddenRunWithoutTheFocusGivesTheOwnersFocusBack) {
+    OwnerWindow owner;
+    ::SetActiveWindow(owner.m_hWnd);
+    ::SetFocus(owner.m_hWnd);
+    ASSERT_EQ(::GetFocus(), owner.m_hWnd);
+    TestDialog dlg(IDD_HIDDEN);
+    dlg.takeFocus = false;
+    bool ownerActive = false;
+    dlg.onInit = [](TestDialog& d) { d.SetTimer(1, 10); };
+    dlg.onTimer = [&](TestDialog& d, UINT_PTR) {
+        ownerActive = ::GetActiveWindow() == owner.m_hWnd;
+        d.EndDialog(1);
+    };
+    EXPECT_EQ(dlg.DoModalHidden(), 1);
+    EXPECT_TRUE(ownerActive);
+    // Disabled meanwhile, the owner lost the focus; it has it again.
+    EXPECT_EQ(::GetFocus(), owner.m_hWnd);
 }
 
 TEST(Dialog, ModalLoopFromInsideATimerHandler) {
