@@ -288,8 +288,10 @@ BOOL CDvgApp::OnIdle(LONG count) {
         if (doc->m_pending) doc->m_pending->Poll();
         if (doc->m_secondPending) doc->m_secondPending->Poll();
     });
-    BOOL more = CWinApp::OnIdle(count);
+    // The documents before the bars: a refresh that is due goes out first, and the service
+    // answers it while the toolbar and panes are brought up to date.
     if (count <= 0) AfxGetDocManager()->OnIdle();
+    BOOL more = CWinApp::OnIdle(count);
     m_inOwnIdle = false;
     return more;
 }
