@@ -263,10 +263,6 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_startTime(DvgTime()) {}
 
-CMainFrame::~CMainFrame() {
-    if (m_trayAdding.joinable()) m_trayAdding.join();
-}
-
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     cs.lpszName = m_strTitle.c_str();
     return CMDIFrameWnd::PreCreateWindow(cs);
@@ -391,7 +387,6 @@ void CMainFrame::OnContextHelp() {
 }
 
 void CMainFrame::SetTrayIcon(bool add) {
-    if (m_trayAdding.joinable()) m_trayAdding.join();
     NOTIFYICONDATAA data{};
     data.cbSize = NOTIFYICONDATAA_V1_SIZE;
     data.hWnd = m_hWnd;
@@ -401,8 +396,7 @@ void CMainFrame::SetTrayIcon(bool add) {
         data.uCallbackMessage = CWM_TRAYICON;
         data.hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_TRAY));
         lstrcpynA(data.szTip, m_strTitle.c_str(), 64);
-        // The shell answers from its own process, at times slowly: the start-up does not wait.
-        m_trayAdding = std::thread([this, data]() mutable { m_trayIconAdded = Shell_NotifyIconA(NIM_ADD, &data) != FALSE; });
+        m_trayIconAdded = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
     } else if (m_trayIconAdded) {
         Shell_NotifyIconA(NIM_DELETE, &data);
         m_trayIconAdded = false;

@@ -3,7 +3,6 @@
 // windows (CChildFrame).
 #pragma once
 #include <ctime>
-#include <thread>
 
 #include "framework/control_bars.h"
 #include "framework/mdi.h"
@@ -38,7 +37,6 @@ public:
 class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame();
-    ~CMainFrame() override;
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     int OnCreate(CREATESTRUCTA* cs) override;
     void OnDestroy() override;
@@ -90,8 +88,7 @@ public:
     CMainViewBar m_wndMainViewBar;
     std::time_t m_startTime;
     CToolFrame* m_mainViewFrame = nullptr;
-    bool m_trayIconAdded = false;  // read only after m_trayAdding has been joined
-    std::thread m_trayAdding;
+    bool m_trayIconAdded = false;
     bool m_shutDownSaved = false;
     UINT m_menuTrackingId = 0;  // the highlighted menu command, 0 outside menus
     bool m_inContextHelp = false;
