@@ -12,9 +12,9 @@
 // DoModal disables the owner (the parent's top-level window, else the application's main
 // window, else the active window), shows the dialog and runs a modal loop that dispatches every
 // message of the thread (sockets, timers, other windows) until EndDialog. DoModalHidden does the
-// same with the dialog created invisible and without parent, and never shows it: the dialog may
-// show itself (ShowHidden) when it wants to be seen. Create makes a modeless dialog; its
-// messages get the dialog keys through the pre-translate chain.
+// same with the dialog created invisible under the message-only parent, and never shows it: the
+// dialog may show itself (ShowHidden) when it wants to be seen. Create makes a modeless dialog;
+// its messages get the dialog keys through the pre-translate chain.
 //
 // OK runs the data exchange (UpdateData) and ends with IDOK only when every check passed;
 // Cancel, the Escape key and closing the window end with IDCANCEL. A modal loop may be started
@@ -30,8 +30,8 @@ public:
     ~CDialog() override;
 
     virtual INT_PTR DoModal();
-    // The dialog is created invisible, without parent; the owner found as for DoModal is
-    // disabled meanwhile. Returns the EndDialog value, -1 when the dialog cannot be created.
+    // The dialog is created invisible under the message-only parent; the owner found as for
+    // DoModal is disabled meanwhile. Returns the EndDialog value, -1 when the dialog cannot be created.
     INT_PTR DoModalHidden();
     // Shows a dialog of DoModalHidden, which waits under the message-only parent until then.
     void ShowHidden();

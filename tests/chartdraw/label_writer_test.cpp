@@ -10,43 +10,17 @@
 #include <vector>
 
 #include "chart/draw/draw_common.h"
+#include "tests/charts/canvas.h"
 
 namespace {
 
-class Dib {
+// A white canvas that draws text in one colour on a transparent background.
+class Dib : public Canvas {
  public:
-  Dib(int w, int h) : pixels_(static_cast<std::size_t>(w) * h) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    RECT all{0, 0, w, h};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, RGB(20, 40, 160));
+  Dib(int w, int h) : Canvas(w, h) {
+    SetBkMode(dc(), TRANSPARENT);
+    SetTextColor(dc(), RGB(20, 40, 160));
   }
-  ~Dib() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-  std::vector<std::uint32_t> pixels() const {
-    GdiFlush();
-    return std::vector<std::uint32_t>(bits_, bits_ + pixels_);
-  }
-
- private:
-  std::size_t pixels_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-  std::uint32_t* bits_ = nullptr;
 };
 
 struct FontCase {
@@ -54,6 +28,17 @@ struct FontCase {
   int height, weight;
   BOOL italic;
 };
+
+// Null for the case without a face: the DC's own font.
+HFONT MakeFont(const FontCase& f) {
+  if (!f.face) return nullptr;
+  LOGFONTA lf{};
+  lf.lfHeight = f.height;
+  lf.lfWeight = f.weight;
+  lf.lfItalic = static_cast<BYTE>(f.italic);
+  std::strcpy(lf.lfFaceName, f.face);
+  return CreateFontIndirectA(&lf);
+}
 
 TEST(ChartLabelWriter, DrawsTheSamePixelsAsDrawText) {
   const FontCase fonts[] = {{"Arial", 14, 400, FALSE}, {"Arial", 21, 700, FALSE}, {"Tahoma", 11, 400, TRUE},
@@ -65,12 +50,7 @@ TEST(ChartLabelWriter, DrawsTheSamePixelsAsDrawText) {
   const UINT extras[] = {DT_VCENTER | DT_NOCLIP, DT_VCENTER, DT_TOP | DT_NOCLIP, DT_NOCLIP | DT_NOPREFIX,
                          DT_VCENTER | DT_WORDBREAK};
   for (const FontCase& f : fonts) {
-    LOGFONTA lf{};
-    lf.lfHeight = f.height;
-    lf.lfWeight = f.weight;
-    lf.lfItalic = static_cast<BYTE>(f.italic);
-    if (f.face) std::strcpy(lf.lfFaceName, f.face);
-    HFONT font = f.face ? CreateFontIndirectA(&lf) : nullptr;
+    HFONT font = MakeFont(f);
     for (const char* text : texts) {
       const int length = static_cast<int>(std::strlen(text));
       for (const RECT& rc : rects) {
@@ -83,7 +63,7 @@ TEST(ChartLabelWriter, DrawsTheSamePixelsAsDrawText) {
             DrawTextA(expected.dc(), text, length, &copy, format);
             HGDIOBJ oldDrawn = font ? SelectObject(drawn.dc(), font) : nullptr;
             LabelWriter(drawn.dc()).Draw(text, length, rc, format);
-            EXPECT_TRUE(expected.pixels() == drawn.pixels())
+            EXPECT_TRUE(expected.Pixels() == drawn.Pixels())
                 << (f.face ? f.face : "DC font") << " " << f.height << " \"" << text << "\" rect " << rc.left << ","
                 << rc.top << "," << rc.right << "," << rc.bottom << " format " << std::hex << format;
             if (oldExpected) SelectObject(expected.dc(), oldExpected);
@@ -122,12 +102,7 @@ TEST(ChartTextBatch, DrawsTheSamePixelsAsOneTextOutAfterTheOther) {
        {"30", 50, 50, 0, 0}},
   };
   for (const FontCase& f : fonts) {
-    LOGFONTA lf{};
-    lf.lfHeight = f.height;
-    lf.lfWeight = f.weight;
-    lf.lfItalic = static_cast<BYTE>(f.italic);
-    if (f.face) std::strcpy(lf.lfFaceName, f.face);
-    HFONT font = f.face ? CreateFontIndirectA(&lf) : nullptr;
+    HFONT font = MakeFont(f);
     for (std::size_t k = 0; k < runs.size(); ++k) {
       Dib expected(140, 110), drawn(140, 110);
       HGDIOBJ oldExpected = font ? SelectObject(expected.dc(), font) : nullptr;
@@ -149,7 +124,7 @@ TEST(ChartTextBatch, DrawsTheSamePixelsAsOneTextOutAfterTheOther) {
           }
         }
       }
-      EXPECT_TRUE(expected.pixels() == drawn.pixels()) << (f.face ? f.face : "DC font") << " run " << k;
+      EXPECT_TRUE(expected.Pixels() == drawn.Pixels()) << (f.face ? f.face : "DC font") << " run " << k;
       SelectObject(expected.dc(), oldExpectedPen);
       SelectObject(drawn.dc(), oldDrawnPen);
       DeleteObject(pen);

@@ -38,20 +38,29 @@ std::vector<unsigned char> RgbOf(HBITMAP bmp, int w, int h) {
 
 }  // namespace
 
-bool SaveScreenPng(HWND wnd, const std::string& name) {
-    RECT r;
+HBITMAP ScreenBitmapOf(HWND wnd, int& width, int& height) {
+    RECT r{};
     GetWindowRect(wnd, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return nullptr;
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
     SelectObject(mem, old);
-    std::vector<unsigned char> rgb = RgbOf(bmp, w, h);
-    DeleteObject(bmp);
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
+    return bmp;
+}
+
+bool SaveScreenPng(HWND wnd, const std::string& name) {
+    int w = 0, h = 0;
+    HBITMAP bmp = ScreenBitmapOf(wnd, w, h);
+    if (!bmp) return false;
+    std::vector<unsigned char> rgb = RgbOf(bmp, w, h);
+    DeleteObject(bmp);
     return WritePng(ScreensFolder() + "/" + name + ".png", w, h, rgb);
 }
 
@@ -63,19 +72,8 @@ ScreenSheet::~ScreenSheet() {
 }
 
 void ScreenSheet::Add(HWND wnd, const std::string& label) {
-    RECT r{};
-    GetWindowRect(wnd, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    tiles_.push_back({bmp, w, h, label});
+    int w = 0, h = 0;
+    if (HBITMAP bmp = ScreenBitmapOf(wnd, w, h)) tiles_.push_back({bmp, w, h, label});
 }
 
 bool ScreenSheet::Save(const std::string& name) {

@@ -8,6 +8,10 @@
 
 bool SaveScreenPng(HWND wnd, const std::string& name);
 
+// The screen under a window's rectangle as a bitmap that no DC holds (the caller deletes it);
+// null when the window has no area.
+HBITMAP ScreenBitmapOf(HWND wnd, int& width, int& height);
+
 // Many windows on one picture: each as it is on the screen, shrunk into a tile of its own with
 // its label under it, saved as screens/NAME.png.
 class ScreenSheet {

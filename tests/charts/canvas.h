@@ -69,6 +69,11 @@ public:
         const std::string path = std::string(dir ? dir : ".") + "/" + name;
         return WritePng(path, w_, h_, rgb) ? path : std::string();
     }
+    // Every pixel as the DIB holds it, rows from the top.
+    std::vector<std::uint32_t> Pixels() const {
+        GdiFlush();
+        return std::vector<std::uint32_t>(bits_, bits_ + static_cast<long>(w_) * h_);
+    }
     int width() const { return w_; }
     int height() const { return h_; }
 

@@ -125,23 +125,16 @@ HWND ChildWithId(HWND parent, int id, const char* cls) {
 
 // A window's picture as it is on the screen, for telling when it has stopped changing.
 std::vector<unsigned char> PictureOf(HWND wnd) {
-    RECT r{};
-    GetWindowRect(wnd, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return {};
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(mem, old);
+    int w = 0, h = 0;
+    HBITMAP bmp = ScreenBitmapOf(wnd, w, h);
+    if (!bmp) return {};
     BITMAPINFO info{};
     info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<unsigned char> bits(size_t(w) * h * 4);
-    GetDIBits(mem, bmp, 0, UINT(h), bits.data(), &info, DIB_RGB_COLORS);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bmp, 0, UINT(h), bits.data(), &info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
+    DeleteObject(bmp);
     return bits;
 }
 
